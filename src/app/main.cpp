@@ -1,0 +1,8 @@
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    return 0;
+}
