@@ -10,6 +10,7 @@
 #include "core/user_prompt.h"
 #include "core/vector_line.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     ParsedNumber parseNumber(std::string_view text) const;
     ParsedNumber parseNumber(QStringView text) const;
 
+    // How many threads evaluateSamples runs on; 0, the default, chooses by the cores and the
+    // size of the table.
+    void setEvaluationThreads(int threads) { m_evaluationThreads = std::max(threads, 0); }
+
     int validSamples() const { return m_validSamples; }
     // The main window's status bar text after the last evaluation.
     QString statusText() const { return kStatusPrefix + QString::number(m_validSamples); }
@@ -80,6 +85,7 @@ public:
 private:
     UserLocale m_locale;
     int m_validSamples = 0;
+    int m_evaluationThreads = 0;
 };
 
 } // namespace quarvel

@@ -3,10 +3,16 @@
 #include "core/document.h"
 #include "core/number_format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quarvel {
@@ -58,6 +64,10 @@ class GroupLookup
 public:
     explicit GroupLookup(const GroupList &groups) : m_groups(groups) {}
 
+    // The group of a spelling met before, or null: needs no lock.
+    const int *known(std::string_view label) const { return m_known.find(label); }
+
+    // Any spelling; looking up one not met before reads the group list's index and locale.
     int find(std::string_view label)
     {
         if (label.empty())
@@ -79,13 +89,45 @@ std::string_view cellOf(const Table &table, int row, int column)
     return column > 0 && column < Table::kColumns ? table.cellUtf8(row, column) : std::string_view();
 }
 
-// The sums of the group's samples; its means are set once all are added.
-void addToSums(Group &group, const std::array<double, 4> &values)
+std::string_view cellOf(const Table::RowTexts &texts, int column)
 {
-    group.count += 1;
-    for (std::size_t a = 0; a < 4; ++a)
-        group.sums[a] += values[a];
+    return column > 0 && column < Table::kColumns ? texts[static_cast<std::size_t>(column)] : std::string_view();
 }
+
+// Tables below this many rows are evaluated on the calling thread alone.
+constexpr int kRowsPerThread = 32768;
+
+int evaluationThreads(int requested, int rows)
+{
+    if (requested > 0)
+        return std::max(1, std::min(requested, rows));
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(std::min(cores, rows / kRowsPerThread), 1, 8);
+}
+
+// The first table row of stretch t when rows 1..rows are cut into `threads` equal stretches.
+int stretchStart(int rows, int threads, int t)
+{
+    return 1 + static_cast<int>(std::int64_t(rows) * t / threads);
+}
+
+// Runs work(i) for i in [0, count): the first on the calling thread, the others beside it.
+template <typename Work>
+void inParallel(int count, Work &&work)
+{
+    std::vector<std::thread> others;
+    others.reserve(static_cast<std::size_t>(std::max(count - 1, 0)));
+    for (int i = 1; i < count; ++i)
+        others.emplace_back([&work, i] { work(i); });
+    if (count > 0)
+        work(0);
+    for (std::thread &t : others)
+        t.join();
+}
+
+// The axes whose sums a sample's three parts go to, in the order of its parts.
+constexpr std::size_t kUpperSums[3] = {BottomAxis, LeftAxis, RightAxis};
+constexpr std::size_t kLowerSums[3] = {BottomAxis, RightAxis, DownAxis};
 
 } // namespace
 
@@ -96,10 +138,25 @@ void Document::buildGroups()
     clearGroups();
 
     const int column = dataSettings.gridColumns()[GroupColumn];
+    // Each thread lists the spellings its rows bring first; in the order of the threads, those
+    // lists give every spelling at its first row.
+    const int rows = std::max(table.rowCount() - 1, 0);
+    const int threads = evaluationThreads(m_evaluationThreads, rows);
+    std::vector<std::vector<std::string_view>> firstSeen(static_cast<std::size_t>(threads));
+    inParallel(threads, [&](int t) {
+        Spellings<bool> seen;
+        const int end = stretchStart(rows, threads, t + 1);
+        for (int r = stretchStart(rows, threads, t); r < end; ++r) {
+            const std::string_view label = cellOf(table, r, column);
+            if (label.empty() || seen.find(label))
+                continue;
+            seen.add(label, true);
+            firstSeen[static_cast<std::size_t>(t)].push_back(label);
+        }
+    });
     Spellings<bool> seen;
-    for (int r = 1; r < table.rowCount(); ++r) {
-        const std::string_view label = cellOf(table, r, column);
-        if (label.empty() || seen.find(label))
+    for (const std::string_view label : std::views::join(firstSeen)) {
+        if (seen.find(label))
             continue;
         seen.add(label, true);
         const QString name = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
@@ -117,13 +174,30 @@ void Document::buildGroups()
     groupList.setSorted(diagramSettings.sortLegend == 1);
 }
 
+namespace {
+
+// What the evaluation must do to the table for one stretch of rows once the threads are done:
+// the table's texts are not rewritten while several threads read them.
+struct StretchWork
+{
+    struct Repair
+    {
+        int row;
+        int column;
+        std::string text;
+    };
+    std::vector<Repair> repairs;
+    // Rows whose status is a text of its own, with the status they get (0: a sample's number).
+    std::vector<std::pair<int, std::int32_t>> statuses;
+    std::vector<std::int32_t> groupOfSample;
+    bool lowerSamples = false;
+};
+
+} // namespace
+
 void Document::evaluateSamples()
 {
     diagramSettings.hasLowerSamples = 0;
-    samples.clear();
-    // At most one sample per row: room for all at once rather than a growing copy.
-    samples.reserve(table.rowCount());
-    int n = 1;
 
     int columns[6];
     for (int i = 0; i < 6; ++i)
@@ -135,104 +209,181 @@ void Document::evaluateSamples()
         slot[axisOfColumn[static_cast<std::size_t>(k)]] = k + 1;
 
     const std::string_view format = dataSettings.numberFormatPattern();
-    GroupLookup lookup(groupList);
 
-    for (int r = 1; r < table.rowCount(); ++r) {
-        const Table::RowTexts rowTexts = table.rowUtf8(r);
-        std::string_view cells[6];
-        bool allEmpty = true;
-        for (int i = 0; i < 6; ++i) {
-            cells[i] = columns[i] > 0 ? rowTexts[static_cast<std::size_t>(columns[i])] : std::string_view();
-            allEmpty = allEmpty && cells[i].empty();
-        }
-        if (allEmpty) {
-            table.setStatus(r, Table::NoStatus);
-            continue;
-        }
-        const int groupIndex = lookup.find(cells[GroupColumn]);
-        if (groupIndex < 0) {
-            table.setStatus(r, Table::NoGroup);
-            continue;
-        }
-        if (!cells[1].empty() && !cells[2].empty() && !cells[3].empty() && !cells[4].empty()) {
-            table.setStatus(r, Table::Ambiguous);
-            continue;
-        }
+    // Every group's drawing settings get their index in the sample list before the threads start.
+    std::vector<SampleList::Style> styles(static_cast<std::size_t>(groupList.size()));
+    std::vector<std::uint16_t> styleIndexes(styles.size());
+    samples.clear();
+    for (std::size_t g = 0; g < styles.size(); ++g) {
+        const Group &group = groupList.group(static_cast<int>(g));
+        styles[g] = {group.color, group.symbolSize, static_cast<std::uint8_t>(group.symbol), group.visible,
+                     group.showLabels};
+        styleIndexes[g] = samples.styleIndex(styles[g]);
+    }
 
-        // The three table columns of the sample, in the order of its parts.
-        int used[3];
-        int axes[3];
-        char kind;
-        auto filled = [&](int axis) { return !cells[slot[axis]].empty(); };
-        if (filled(BottomAxis) && filled(LeftAxis) && filled(RightAxis)) {
-            kind = 't';
-            axes[0] = BottomAxis, axes[1] = LeftAxis, axes[2] = RightAxis;
-        } else if (filled(BottomAxis) && filled(DownAxis) && filled(RightAxis)) {
-            kind = 'd';
-            axes[0] = BottomAxis, axes[1] = RightAxis, axes[2] = DownAxis;
-        } else {
-            table.setStatus(r, Table::NumberError);
-            continue;
-        }
-        for (int k = 0; k < 3; ++k)
-            used[k] = slot[axes[k]];
+    const int rows = std::max(table.rowCount() - 1, 0);
+    const int threads = evaluationThreads(m_evaluationThreads, rows);
+    std::vector<int> firstRows(static_cast<std::size_t>(threads) + 1);
+    std::vector<int> sizes(static_cast<std::size_t>(threads));
+    for (int t = 0; t <= threads; ++t)
+        firstRows[static_cast<std::size_t>(t)] = stretchStart(rows, threads, t);
+    for (int t = 0; t < threads; ++t)
+        sizes[static_cast<std::size_t>(t)] = firstRows[static_cast<std::size_t>(t) + 1] - firstRows[static_cast<std::size_t>(t)];
+    std::vector<SampleList::Stretch> stretches = samples.openStretches(sizes);
+    std::vector<StretchWork> work(static_cast<std::size_t>(threads));
+    std::mutex groupLookupLock;
 
-        double values[3];
-        bool converted = true;
-        for (int k = 0; k < 3; ++k) {
-            const std::optional<double> v = textToFloat(cells[used[k]], m_locale);
-            values[k] = v.value_or(-1.0);
-            converted = converted && v.has_value();
-        }
-        bool failed = false;
-        if (!converted) {
-            for (int k = 0; k < 3; ++k) {
-                const int gridColumn = columns[used[k]];
-                const ParsedNumber parsed = parseNumber(table.cellUtf8(r, gridColumn));
-                values[k] = parsed.value;
-                if (parsed.ok) {
-                    const QByteArray text = formatFloat(format, parsed.value, m_locale).toUtf8();
-                    table.setCellUtf8(r, gridColumn, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    inParallel(threads, [&](int t) {
+        SampleList::Stretch &stretch = stretches[static_cast<std::size_t>(t)];
+        StretchWork &out = work[static_cast<std::size_t>(t)];
+        out.groupOfSample.reserve(static_cast<std::size_t>(sizes[static_cast<std::size_t>(t)]));
+        GroupLookup lookup(groupList);
+        auto setStatus = [&](int r, std::int32_t status) {
+            if (table.hasStatusText(r))
+                out.statuses.emplace_back(r, status);
+            else
+                table.setStatus(r, status);
+        };
+
+        for (int r = firstRows[static_cast<std::size_t>(t)]; r < firstRows[static_cast<std::size_t>(t) + 1]; ++r) {
+            const Table::RowTexts rowTexts = table.rowUtf8(r);
+            std::string_view cells[6];
+            bool allEmpty = true;
+            for (int i = 0; i < 6; ++i) {
+                cells[i] = columns[i] > 0 ? rowTexts[static_cast<std::size_t>(columns[i])] : std::string_view();
+                allEmpty = allEmpty && cells[i].empty();
+            }
+            if (allEmpty) {
+                setStatus(r, Table::NoStatus);
+                continue;
+            }
+            int groupIndex;
+            {
+                const std::string_view label = cells[GroupColumn];
+                const int *known = label.empty() ? nullptr : lookup.known(label);
+                if (known) {
+                    groupIndex = *known;
                 } else {
-                    failed = true;
+                    const std::lock_guard<std::mutex> locked(groupLookupLock);
+                    groupIndex = lookup.find(label);
                 }
             }
-        }
+            if (groupIndex < 0) {
+                setStatus(r, Table::NoGroup);
+                continue;
+            }
+            if (!cells[1].empty() && !cells[2].empty() && !cells[3].empty() && !cells[4].empty()) {
+                setStatus(r, Table::Ambiguous);
+                continue;
+            }
 
-        Sample sample;
-        // Sums and ratios in double precision, stored as single: 30 of 100 is 30, not 30.000002.
-        double total = 0;
-        for (int k = 0; k < 3; ++k) {
-            const float part = static_cast<float>(values[k]);
-            sample.parts[static_cast<std::size_t>(axes[k])] = part;
-            total += part;
-            failed = failed || values[k] < 0 || !std::isfinite(part);
+            // The three table columns of the sample, in the order of its parts.
+            int used[3];
+            int axes[3];
+            char kind;
+            auto filled = [&](int axis) { return !cells[slot[axis]].empty(); };
+            if (filled(BottomAxis) && filled(LeftAxis) && filled(RightAxis)) {
+                kind = 't';
+                axes[0] = BottomAxis, axes[1] = LeftAxis, axes[2] = RightAxis;
+            } else if (filled(BottomAxis) && filled(DownAxis) && filled(RightAxis)) {
+                kind = 'd';
+                axes[0] = BottomAxis, axes[1] = RightAxis, axes[2] = DownAxis;
+            } else {
+                setStatus(r, Table::NumberError);
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                used[k] = slot[axes[k]];
+
+            double values[3];
+            bool converted = true;
+            for (int k = 0; k < 3; ++k) {
+                const std::optional<double> v = textToFloat(cells[used[k]], m_locale);
+                values[k] = v.value_or(-1.0);
+                converted = converted && v.has_value();
+            }
+            bool failed = false;
+            std::string_view label = cellOf(rowTexts, columns[LabelColumn]);
+            if (!converted) {
+                // Each of the three cells is rewritten in the number format; a later part that
+                // shares a column with an earlier one reads the earlier one's rewrite, as the
+                // label does.
+                const std::size_t firstRepair = out.repairs.size();
+                auto current = [&](int gridColumn) {
+                    std::string_view text = cellOf(rowTexts, gridColumn);
+                    for (std::size_t i = firstRepair; i < out.repairs.size(); ++i) {
+                        if (out.repairs[i].column == gridColumn)
+                            text = out.repairs[i].text;
+                    }
+                    return text;
+                };
+                for (int k = 0; k < 3; ++k) {
+                    const int gridColumn = columns[used[k]];
+                    const ParsedNumber parsed = parseNumber(current(gridColumn));
+                    values[k] = parsed.value;
+                    if (parsed.ok) {
+                        const QByteArray text = formatFloat(format, parsed.value, m_locale).toUtf8();
+                        out.repairs.push_back({r, gridColumn, std::string(text.constData(), static_cast<std::size_t>(text.size()))});
+                    } else {
+                        failed = true;
+                    }
+                }
+                label = current(columns[LabelColumn]);
+            }
+
+            // Sums and ratios in double precision, stored as single: 30 of 100 is 30, not 30.000002.
+            std::array<float, 3> parts;
+            double total = 0;
+            for (int k = 0; k < 3; ++k) {
+                parts[static_cast<std::size_t>(k)] = static_cast<float>(values[k]);
+                total += parts[static_cast<std::size_t>(k)];
+                failed = failed || values[k] < 0 || !std::isfinite(parts[static_cast<std::size_t>(k)]);
+            }
+            if (failed || total == 0 || !std::isfinite(static_cast<float>(total))) {
+                setStatus(r, Table::NumberError);
+                continue;
+            }
+            if (kind == 'd')
+                out.lowerSamples = true;
+            const auto g = static_cast<std::size_t>(groupIndex);
+            stretch.add(parts, kind, r, styles[g], styleIndexes[g], label);
+            out.groupOfSample.push_back(groupIndex);
+            if (table.hasStatusText(r))
+                out.statuses.emplace_back(r, 0);
         }
-        if (failed || total == 0 || !std::isfinite(static_cast<float>(total))) {
-            table.setStatus(r, Table::NumberError);
-            continue;
+    });
+
+    // In row order, as one thread would have done it: the rewrites of the table, the samples'
+    // numbers and the groups' sums, whose rounding depends on the order of the additions.
+    int n = 1;
+    for (int t = 0; t < threads; ++t) {
+        StretchWork &out = work[static_cast<std::size_t>(t)];
+        for (const StretchWork::Repair &repair : out.repairs)
+            table.setCellUtf8(repair.row, repair.column, repair.text);
+        const SampleList::Stretch &stretch = stretches[static_cast<std::size_t>(t)];
+        std::size_t pending = 0;
+        for (int i = 0; i < stretch.size(); ++i, ++n) {
+            const SampleList::Stretch::Added s = stretch.added(i);
+            // Statuses of their own wait for their rows' turn: others are plain numbers.
+            while (pending < out.statuses.size() && out.statuses[pending].first < s.row) {
+                table.setStatus(out.statuses[pending].first, out.statuses[pending].second);
+                ++pending;
+            }
+            table.setStatus(s.row, n);
+            if (pending < out.statuses.size() && out.statuses[pending].first == s.row)
+                ++pending;
+            Group &group = groupList.group(out.groupOfSample[static_cast<std::size_t>(i)]);
+            group.count += 1;
+            const std::size_t *axes = s.kind == 't' ? kUpperSums : kLowerSums;
+            for (std::size_t k = 0; k < 3; ++k)
+                group.sums[axes[k]] += s.parts[k];
         }
-        for (int k = 0; k < 3; ++k) {
-            const auto a = static_cast<std::size_t>(axes[k]);
-            sample.percents[a] = static_cast<float>(sample.parts[a] / total * 100);
-        }
-        sample.total = static_cast<float>(total);
-        sample.kind = kind;
-        sample.row = r;
-        if (kind == 'd')
+        for (; pending < out.statuses.size(); ++pending)
+            table.setStatus(out.statuses[pending].first, out.statuses[pending].second);
+        if (out.lowerSamples)
             diagramSettings.hasLowerSamples = 1;
-        Group &group = groupList.group(groupIndex);
-        sample.symbol = static_cast<std::uint8_t>(group.symbol);
-        sample.color = group.color;
-        sample.symbolSize = group.symbolSize;
-        sample.visible = group.visible;
-        sample.showLabel = group.showLabels;
-        // The label cell may have been moved in memory by a repair of this row.
-        samples.appendSample(sample, cellOf(table, r, columns[LabelColumn]));
-        table.setStatus(r, n);
-        addToSums(group, {sample.parts[0], sample.parts[1], sample.parts[2], sample.parts[3]});
-        ++n;
     }
+    samples.closeStretches(stretches);
     for (int i = 0; i < groupList.size(); ++i) {
         Group &group = groupList.group(i);
         for (std::size_t a = 0; group.count > 0 && a < 4; ++a)

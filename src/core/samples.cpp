@@ -146,6 +146,101 @@ Sample SampleList::operator[](int i) const
     return sample;
 }
 
+void SampleList::Stretch::add(const std::array<float, 3> &parts, char kind, std::int32_t row, const Style &style,
+                              std::uint16_t styleIndex, std::string_view labelUtf8)
+{
+    // The evaluation's samples always have the percents and total of their parts: only too many
+    // styles make one whole.
+    labelUtf8 = labelUtf8.substr(0, utf8Prefix(labelUtf8, kMaxLabelCharacters));
+    Stored &stored = m_slots[m_size++];
+    stored.parts = parts;
+    stored.row = row;
+    stored.labelOffset = static_cast<std::uint32_t>(m_labels.size());
+    stored.labelLength = static_cast<std::uint8_t>(labelUtf8.size());
+    stored.style = styleIndex;
+    stored.kind = kind;
+    m_labels.append(labelUtf8);
+    if (styleIndex == kWhole) {
+        Sample sample;
+        const std::array<std::size_t, 3> &axes = *axesOf(kind);
+        for (std::size_t k = 0; k < 3; ++k)
+            sample.parts[axes[k]] = parts[k];
+        fillFromParts(sample, axes);
+        sample.row = row;
+        sample.labelOffset = stored.labelOffset;
+        sample.labelLength = stored.labelLength;
+        sample.kind = kind;
+        sample.color = style.color;
+        sample.symbolSize = style.symbolSize;
+        sample.symbol = style.symbol;
+        sample.visible = style.visible;
+        sample.showLabel = style.showLabel;
+        stored.row = static_cast<std::int32_t>(m_whole.size());
+        m_whole.push_back(sample);
+    }
+}
+
+SampleList::Stretch::Added SampleList::Stretch::added(int i) const
+{
+    const Stored &stored = m_slots[i];
+    const std::int32_t row = stored.style == kWhole ? m_whole[static_cast<std::size_t>(stored.row)].row : stored.row;
+    return {stored.parts, row, stored.kind};
+}
+
+std::vector<SampleList::Stretch> SampleList::openStretches(const std::vector<int> &sizes)
+{
+    m_samples.clear();
+    m_whole.clear();
+    m_labels.clear();
+    std::size_t total = 0;
+    for (const int size : sizes)
+        total += static_cast<std::size_t>(std::max(size, 0));
+    m_samples.resize(total);
+    std::vector<Stretch> stretches(sizes.size());
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        stretches[i].m_slots = m_samples.data() + first;
+        stretches[i].m_room = std::max(sizes[i], 0);
+        first += static_cast<std::size_t>(stretches[i].m_room);
+    }
+    return stretches;
+}
+
+void SampleList::closeStretches(std::vector<Stretch> &stretches)
+{
+    std::size_t size = 0;
+    std::size_t labels = 0;
+    for (const Stretch &stretch : stretches)
+        labels += stretch.m_labels.size();
+    if (!stretches.empty())
+        m_labels = std::move(stretches.front().m_labels);
+    m_labels.reserve(labels);
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+        Stretch &stretch = stretches[s];
+        const auto labelBase = static_cast<std::uint32_t>(s == 0 ? 0 : m_labels.size());
+        const auto wholeBase = static_cast<std::int32_t>(m_whole.size());
+        Stored *to = m_samples.data() + size;
+        // The first stretch is where it belongs already.
+        const bool inPlace = to == stretch.m_slots && labelBase == 0 && wholeBase == 0;
+        for (int i = 0; !inPlace && i < stretch.m_size; ++i) {
+            Stored stored = stretch.m_slots[i];
+            stored.labelOffset += labelBase;
+            if (stored.style == kWhole)
+                stored.row += wholeBase;
+            to[i] = stored;
+        }
+        for (Sample &sample : stretch.m_whole) {
+            sample.labelOffset += labelBase;
+            m_whole.push_back(sample);
+        }
+        if (s > 0)
+            m_labels.append(stretch.m_labels);
+        size += static_cast<std::size_t>(stretch.m_size);
+        stretch = Stretch();
+    }
+    m_samples.resize(size);
+}
+
 QString SampleList::label(const Sample &sample) const
 {
     const std::string_view t = labelUtf8(sample);

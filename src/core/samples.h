@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -40,6 +41,8 @@ struct Sample
 // whose percents or total are not those of its parts is kept whole.
 class SampleList
 {
+    struct Stored;
+
 public:
     static constexpr int kMaxLabelCharacters = 49;
 
@@ -92,7 +95,7 @@ public:
                m_whole.capacity() * sizeof(Sample) + m_labels.capacity();
     }
 
-private:
+    // The drawing settings a sample takes from its group.
     struct Style
     {
         ColorRef color = 0;
@@ -103,6 +106,43 @@ private:
         bool operator==(const Style &) const = default;
     };
     static constexpr std::uint16_t kWhole = 0xFFFF; // style of a sample kept in m_whole
+    // The index under which samples of this style are kept; kWhole once there are too many.
+    std::uint16_t styleIndex(const Style &style);
+
+    // A run of consecutive samples that one thread of the evaluation writes while others write
+    // theirs: its slots are reserved in the list beforehand, its labels kept apart until joined.
+    class Stretch
+    {
+    public:
+        // parts: in the order the evaluation adds them (bottom, left, right or bottom, right,
+        // down); style and styleIndex as styleIndex gave them, before the stretches were opened.
+        void add(const std::array<float, 3> &parts, char kind, std::int32_t row, const Style &style,
+                 std::uint16_t styleIndex, std::string_view labelUtf8);
+        int size() const { return m_size; }
+        // What the evaluation sums and numbers of the i-th sample added.
+        struct Added
+        {
+            std::array<float, 3> parts; // in the order given to add
+            std::int32_t row;
+            char kind;
+        };
+        Added added(int i) const;
+
+    private:
+        friend class SampleList;
+        Stored *m_slots = nullptr;
+        int m_size = 0;
+        int m_room = 0;
+        std::string m_labels;
+        std::vector<Sample> m_whole;
+    };
+    // Empties the list but for the styles indexed so far, and reserves one stretch of slots per
+    // given size, in order.
+    std::vector<Stretch> openStretches(const std::vector<int> &sizes);
+    // Joins the stretches, in order, into the list.
+    void closeStretches(std::vector<Stretch> &stretches);
+
+private:
     struct Stored
     {
         std::array<float, 3> parts; // in the order the evaluation sums them
@@ -118,9 +158,29 @@ private:
     {
         std::size_t operator()(const Style &style) const;
     };
-    std::uint16_t styleIndex(const Style &style);
+    // Leaves new slots unwritten: the evaluation writes every one it keeps.
+    template <typename T>
+    struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = UninitialisedAllocator<U>;
+        };
+        using std::allocator<T>::allocator;
+        template <typename U>
+        void construct(U *p) noexcept
+        {
+            ::new (static_cast<void *>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U *p, Args &&...args)
+        {
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+        }
+    };
 
-    std::vector<Stored> m_samples;
+    std::vector<Stored, UninitialisedAllocator<Stored>> m_samples;
     std::vector<Style> m_styles;
     std::unordered_map<Style, std::uint16_t, StyleHash> m_styleIndex; // beyond the first few
     std::vector<Sample> m_whole;

@@ -119,11 +119,31 @@ void Table::setRowCount(int rowCount)
     m_rows.resize(count);
 }
 
+namespace {
+
+// Nearly every row has texts shorter than 128 bytes: then each of its lengths is one byte.
+static_assert(Table::kColumns == 7, "the mask below covers seven lengths");
+bool shortLengths(const char *block)
+{
+    std::uint64_t lengths = 0;
+    std::memcpy(&lengths, block, Table::kColumns);
+    return (lengths & 0x0080808080808080ull) == 0;
+}
+
+} // namespace
+
 std::string_view Table::text(const Row &row, int column) const
 {
     if (!row.block)
         return {};
     const char *p = row.block;
+    if (shortLengths(p)) {
+        const auto *lengths = reinterpret_cast<const unsigned char *>(p);
+        std::size_t offset = kColumns;
+        for (int c = 0; c < column; ++c)
+            offset += lengths[c];
+        return {p + offset, lengths[column]};
+    }
     std::size_t lengths[kColumns];
     for (auto &length : lengths)
         length = readLength(p);
@@ -199,6 +219,15 @@ Table::RowTexts Table::rowUtf8(int row) const
     if (!r.block)
         return texts;
     const char *p = r.block;
+    if (shortLengths(p)) {
+        const auto *lengths = reinterpret_cast<const unsigned char *>(p);
+        p += kColumns;
+        for (int c = 0; c < kColumns; ++c) {
+            texts[static_cast<std::size_t>(c)] = {p, lengths[c]};
+            p += lengths[c];
+        }
+        return texts;
+    }
     std::size_t lengths[kColumns];
     for (auto &length : lengths)
         length = readLength(p);

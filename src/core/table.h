@@ -44,6 +44,9 @@ public:
     enum Status : std::int32_t { NoStatus = 0, NoGroup = -1, Ambiguous = -2, NumberError = -3 };
     void setStatus(int row, std::int32_t status);
     std::int32_t status(int row) const { return m_rows[static_cast<std::size_t>(row)].status; }
+    // A status that is a text of its own rather than one of the evaluation's: setStatus then
+    // rewrites the row's texts, so it must not run beside other work on the table.
+    bool hasStatusText(int row) const { return status(row) == kCustomStatus; }
     static QString statusText(std::int32_t status);
 
     void insertRows(int at, int count);

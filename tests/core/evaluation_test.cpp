@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <random>
+#include <string>
+
 using namespace quarvel;
 using quarvel::test::documentWith;
 using quarvel::test::RowCells;
@@ -221,4 +226,128 @@ TEST(parseNumber, TakesEitherSeparator)
             EXPECT_EQ(n.value, c.value) << c.text;
         }
     }
+}
+
+namespace {
+
+// Everything an evaluation leaves behind, as bytes: every cell, every sample, every group's
+// statistics.
+std::string evaluationResult(const Document &doc)
+{
+    std::string out;
+    auto put = [&out](const void *p, std::size_t n) { out.append(static_cast<const char *>(p), n); };
+    for (int r = 0; r < doc.table.rowCount(); ++r) {
+        for (int c = 0; c < Table::kColumns; ++c)
+            out += doc.table.cell(r, c).toStdString() + '\x1f';
+    }
+    for (const Sample &s : doc.samples) {
+        put(&s, offsetof(Sample, labelOffset));
+        out += s.kind;
+        out += doc.samples.labelUtf8(s);
+        out += '\x1e';
+    }
+    for (int g = 0; g < doc.groupList.size(); ++g) {
+        const Group &group = doc.groupList.group(g);
+        out += doc.groupList.name(g).toStdString();
+        put(&group.count, sizeof group.count);
+        put(group.sums.data(), sizeof group.sums);
+        put(group.means.data(), sizeof group.means);
+    }
+    out += std::to_string(doc.validSamples()) + '/' + std::to_string(doc.diagramSettings.hasLowerSamples);
+    return out;
+}
+
+// A table with every kind of row an evaluation meets, mixed at random.
+void fillMixedTable(Document &doc, int rows, unsigned seed)
+{
+    std::mt19937 random(seed);
+    doc.table.setRowCount(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        std::string cells[Table::kColumns];
+        auto number = [&] { return std::to_string(random() % 100000 / 997.0).substr(0, 3 + random() % 4); };
+        const unsigned kind = random() % 40;
+        // Texts built by appending: GCC 12 warns falsely (-Wrestrict) on "S" + std::string.
+        cells[1] = random() % 6 == 0 ? "group" : "Group";
+        cells[1] += std::to_string(random() % 11);
+        cells[2] = number(), cells[3] = number(), cells[4] = number();
+        if (kind < 6)
+            std::swap(cells[3], cells[5]); // lower triangle
+        else if (kind == 6)
+            cells[5] = "7"; // ambiguous
+        else if (kind == 7 || kind == 8)
+            cells[2 + kind % 2] += ",5"; // repaired
+        else if (kind == 9)
+            cells[4] = "n.d.";
+        else if (kind == 10)
+            cells[1].clear();
+        else if (kind == 11)
+            cells[2] = cells[3] = cells[4] = "0";
+        else if (kind == 12)
+            for (std::string &c : cells)
+                c.clear();
+        if (kind % 3 != 0) {
+            cells[6] = "S";
+            cells[6] += std::to_string(r);
+            if (kind == 13)
+                cells[6] += std::string(60, 'x') + "\xc3\xa9\xf0\x9f\x98\x80";
+        }
+        doc.table.setRowUtf8(r, {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]});
+        if (kind == 14 || kind == 15)
+            doc.table.setCell(r, 0, QStringLiteral("checked"));
+    }
+}
+
+struct ThreadsCase
+{
+    const char *name;
+    char decimalSeparator;
+    std::function<void(Document &)> prepare;
+};
+
+class EvaluationThreads : public testing::TestWithParam<ThreadsCase> {};
+
+} // namespace
+
+TEST_P(EvaluationThreads, LeaveTheSameResultAsOne)
+{
+    // Rows are cut into stretches evaluated side by side; what one thread leaves is the reference.
+    std::string reference;
+    for (const int threads : {1, 2, 3, 7}) {
+        Document doc(UserLocale(GetParam().decimalSeparator));
+        fillMixedTable(doc, 3000, 17);
+        if (GetParam().prepare)
+            GetParam().prepare(doc);
+        doc.setEvaluationThreads(threads);
+        doc.buildGroups();
+        doc.evaluateSamples();
+        ASSERT_GT(doc.validSamples(), 1000);
+        const std::string result = evaluationResult(doc);
+        if (threads == 1)
+            reference = result;
+        else
+            EXPECT_TRUE(result == reference) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EvaluationThreads, testing::Values(
+    ThreadsCase{"Plain", '.', {}},
+    ThreadsCase{"CommaSeparator", ',', {}},
+    // A repaired part is also the label, or is read again as another part.
+    ThreadsCase{"LabelSharesAPartsColumn", '.',
+                [](Document &d) { d.dataSettings.columnTitles[5] = d.dataSettings.columnTitles[2]; }},
+    ThreadsCase{"TwoPartsShareAColumn", '.',
+                [](Document &d) { d.dataSettings.columnTitles[3] = d.dataSettings.columnTitles[1]; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(evaluateSamples, LabelInARepairedColumnIsTheRepairedText)
+{
+    // Title of the label equal to the bottom part's: one column is both, and its repair shows in
+    // the sample's label as in the grid.
+    auto doc = documentWith({{"A", "1,5", "30", "50"}}, UserLocale::point(), [](Document &d) {
+        d.dataSettings.columnTitles[5] = d.dataSettings.columnTitles[1];
+        d.applyDataSettings();
+    });
+    ASSERT_EQ(doc->validSamples(), 1);
+    EXPECT_NE(doc->table.cell(1, 2), QStringLiteral("1,5"));
+    EXPECT_EQ(doc->samples.label(doc->samples[0]), doc->table.cell(1, 2));
 }

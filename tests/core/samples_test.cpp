@@ -109,3 +109,53 @@ TEST(SampleList, OtherSamplesAreKeptAsGiven)
     list.clear();
     EXPECT_TRUE(list.empty());
 }
+
+TEST(SampleList, StretchesWrittenApartJoinInOrder)
+{
+    // Three stretches as three threads of the evaluation fill them: some slots left unused, one
+    // stretch empty, and styles past the index's capacity kept whole. The joined list must equal
+    // the one built by appending the same samples.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> part(0.5f, 90);
+    SampleList appended;
+    SampleList joined;
+    std::vector<SampleList::Style> styles;
+    std::vector<std::uint16_t> indexes;
+    for (int g = 0; g < 4; ++g) {
+        styles.push_back({static_cast<ColorRef>(0x100 * g), 8 + g, static_cast<std::uint8_t>(100 + g), 1, 1});
+        indexes.push_back(joined.styleIndex(styles.back()));
+    }
+    indexes[3] = SampleList::kWhole; // as when too many distinct styles were met
+
+    const std::vector<int> room = {700, 0, 900};
+    std::vector<SampleList::Stretch> stretches = joined.openStretches(room);
+    int row = 1;
+    for (std::size_t s = 0; s < room.size(); ++s) {
+        const int used = room[s] * 3 / 4;
+        for (int i = 0; i < used; ++i, ++row) {
+            const char kind = row % 5 == 0 ? 'd' : 't';
+            const std::array<float, 3> parts = {part(random), part(random), part(random)};
+            const std::size_t g = static_cast<std::size_t>(row) % styles.size();
+            const std::string label = row % 9 == 0 ? std::string() : labelOf(row);
+            stretches[s].add(parts, kind, row, styles[g], indexes[g], label);
+            const SampleList::Stretch::Added added = stretches[s].added(stretches[s].size() - 1);
+            EXPECT_EQ(added.row, row);
+            EXPECT_EQ(added.parts, parts);
+
+            Sample sample = evaluated(kind, parts[0], parts[1], parts[2], row);
+            sample.color = styles[g].color;
+            sample.symbolSize = styles[g].symbolSize;
+            sample.symbol = styles[g].symbol;
+            sample.visible = styles[g].visible;
+            sample.showLabel = styles[g].showLabel;
+            appended.appendSample(sample, label);
+        }
+    }
+    joined.closeStretches(stretches);
+
+    ASSERT_EQ(joined.size(), appended.size());
+    for (int i = 0; i < joined.size(); ++i) {
+        expectSame(joined[i], appended[i], i);
+        ASSERT_EQ(joined.labelUtf8(joined[i]), appended.labelUtf8(appended[i])) << i;
+    }
+}
