@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/number_format.h"
+#include "core/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include <ranges>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -97,32 +97,10 @@ std::string_view cellOf(const Table::RowTexts &texts, int column)
 // Tables below this many rows are evaluated on the calling thread alone.
 constexpr int kRowsPerThread = 32768;
 
-int evaluationThreads(int requested, int rows)
-{
-    if (requested > 0)
-        return std::max(1, std::min(requested, rows));
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(std::min(cores, rows / kRowsPerThread), 1, 8);
-}
-
 // The first table row of stretch t when rows 1..rows are cut into `threads` equal stretches.
-int stretchStart(int rows, int threads, int t)
+int firstRowOf(int rows, int threads, int t)
 {
-    return 1 + static_cast<int>(std::int64_t(rows) * t / threads);
-}
-
-// Runs work(i) for i in [0, count): the first on the calling thread, the others beside it.
-template <typename Work>
-void inParallel(int count, Work &&work)
-{
-    std::vector<std::thread> others;
-    others.reserve(static_cast<std::size_t>(std::max(count - 1, 0)));
-    for (int i = 1; i < count; ++i)
-        others.emplace_back([&work, i] { work(i); });
-    if (count > 0)
-        work(0);
-    for (std::thread &t : others)
-        t.join();
+    return 1 + stretchStart(rows, threads, t);
 }
 
 // The axes whose sums a sample's three parts go to, in the order of its parts.
@@ -141,12 +119,12 @@ void Document::buildGroups()
     // Each thread lists the spellings its rows bring first; in the order of the threads, those
     // lists give every spelling at its first row.
     const int rows = std::max(table.rowCount() - 1, 0);
-    const int threads = evaluationThreads(m_evaluationThreads, rows);
+    const int threads = threadsFor(rows, kRowsPerThread, m_evaluationThreads);
     std::vector<std::vector<std::string_view>> firstSeen(static_cast<std::size_t>(threads));
     inParallel(threads, [&](int t) {
         Spellings<bool> seen;
-        const int end = stretchStart(rows, threads, t + 1);
-        for (int r = stretchStart(rows, threads, t); r < end; ++r) {
+        const int end = firstRowOf(rows, threads, t + 1);
+        for (int r = firstRowOf(rows, threads, t); r < end; ++r) {
             const std::string_view label = cellOf(table, r, column);
             if (label.empty() || seen.find(label))
                 continue;
@@ -222,11 +200,11 @@ void Document::evaluateSamples()
     }
 
     const int rows = std::max(table.rowCount() - 1, 0);
-    const int threads = evaluationThreads(m_evaluationThreads, rows);
+    const int threads = threadsFor(rows, kRowsPerThread, m_evaluationThreads);
     std::vector<int> firstRows(static_cast<std::size_t>(threads) + 1);
     std::vector<int> sizes(static_cast<std::size_t>(threads));
     for (int t = 0; t <= threads; ++t)
-        firstRows[static_cast<std::size_t>(t)] = stretchStart(rows, threads, t);
+        firstRows[static_cast<std::size_t>(t)] = firstRowOf(rows, threads, t);
     for (int t = 0; t < threads; ++t)
         sizes[static_cast<std::size_t>(t)] = firstRows[static_cast<std::size_t>(t) + 1] - firstRows[static_cast<std::size_t>(t)];
     std::vector<SampleList::Stretch> stretches = samples.openStretches(sizes);

@@ -66,6 +66,7 @@ Table::TextStore &Table::TextStore::operator=(TextStore &&other) noexcept
         m_left = other.m_left;
         m_capacity = other.m_capacity;
         m_inUse = other.m_inUse;
+        m_stranded = other.m_stranded;
         other.clear();
     }
     return *this;
@@ -87,6 +88,16 @@ char *Table::TextStore::allocate(std::size_t size)
     return p;
 }
 
+void Table::TextStore::adopt(TextStore &&other)
+{
+    for (auto &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    m_capacity += other.m_capacity;
+    m_inUse += other.m_inUse;
+    m_stranded += other.m_left + other.m_stranded;
+    other.clear();
+}
+
 void Table::TextStore::release(std::size_t size)
 {
     m_inUse -= size;
@@ -96,7 +107,7 @@ void Table::TextStore::release(std::size_t size)
 
 bool Table::TextStore::wasteful() const
 {
-    const std::size_t waste = m_capacity - m_left - m_inUse;
+    const std::size_t waste = m_capacity - m_left - m_stranded - m_inUse;
     return waste > kChunkSize && waste > m_inUse;
 }
 
@@ -107,6 +118,7 @@ void Table::TextStore::clear()
     m_left = 0;
     m_capacity = 0;
     m_inUse = 0;
+    m_stranded = 0;
 }
 
 Table::Table(int rowCount) : m_rows(static_cast<std::size_t>(std::max(rowCount, 0))) {}
@@ -160,13 +172,55 @@ void Table::setBlock(Row &row, char *block, std::size_t size)
     row.size = static_cast<std::uint32_t>(size);
 }
 
-void Table::store(Row &row, const RowTexts &texts)
+namespace {
+
+// Bytes of the block that holds these texts.
+std::size_t blockSize(const Table::RowTexts &texts)
 {
     std::size_t size = 0;
+    for (const auto &t : texts)
+        size += lengthBytes(t.size()) + t.size();
+    return size;
+}
+
+void writeBlock(char *p, const Table::RowTexts &texts)
+{
+    for (const auto &t : texts)
+        writeLength(p, t.size());
+    for (const auto &t : texts) {
+        if (!t.empty())
+            std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    }
+}
+
+} // namespace
+
+void Table::RowWriter::setRowUtf8(int row, const RowTexts &texts)
+{
+    RowTexts stored = texts;
+    stored[0] = {};
+    Row &r = m_table->rowAt(row);
+    if (std::all_of(stored.begin(), stored.end(), [](std::string_view t) { return t.empty(); }))
+        return;
+    const std::size_t size = blockSize(stored);
+    char *block = m_texts.allocate(size);
+    writeBlock(block, stored);
+    r.block = block;
+    r.size = static_cast<std::uint32_t>(size);
+}
+
+void Table::takeTexts(RowWriter &writer)
+{
+    m_texts.adopt(std::move(writer.m_texts));
+}
+
+void Table::store(Row &row, const RowTexts &texts)
+{
+    const std::size_t size = blockSize(texts);
     bool empty = true;
     bool fromBlock = false;
     for (const auto &t : texts) {
-        size += lengthBytes(t.size()) + t.size();
         empty = empty && t.empty();
         fromBlock = fromBlock || (row.block && pointsInto(t, row.block, row.size));
     }
@@ -184,14 +238,7 @@ void Table::store(Row &row, const RowTexts &texts)
     } else {
         block = m_texts.allocate(size);
     }
-    char *p = block;
-    for (const auto &t : texts)
-        writeLength(p, t.size());
-    for (const auto &t : texts) {
-        if (!t.empty())
-            std::memcpy(p, t.data(), t.size());
-        p += t.size();
-    }
+    writeBlock(block, texts);
     if (!inPlace) {
         setBlock(row, block, size);
         if (m_texts.wasteful())

@@ -22,42 +22,6 @@ public:
     static constexpr int kColumns = 7;
     using RowTexts = std::array<std::string_view, kColumns>;
 
-    explicit Table(int rowCount = 102);
-
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    // Growing adds empty rows at the end, shrinking drops the last rows.
-    void setRowCount(int rowCount);
-
-    QString cell(int row, int column) const;
-    // UTF-8 bytes of a cell of columns 1 to 6; valid until the table changes.
-    std::string_view cellUtf8(int row, int column) const;
-    // All seven texts of a row at once (column 0 is empty unless it holds a text of its own);
-    // valid until the table changes.
-    RowTexts rowUtf8(int row) const;
-    void setCell(int row, int column, QStringView text);
-    void setCellUtf8(int row, int column, std::string_view text);
-    // Sets columns 1 to 6 at once (texts[0] is ignored; the status is kept).
-    void setRowUtf8(int row, const RowTexts &texts);
-    bool isEmpty(int row, int column) const;
-
-    // The status column as the evaluation writes it.
-    enum Status : std::int32_t { NoStatus = 0, NoGroup = -1, Ambiguous = -2, NumberError = -3 };
-    void setStatus(int row, std::int32_t status);
-    std::int32_t status(int row) const { return m_rows[static_cast<std::size_t>(row)].status; }
-    // A status that is a text of its own rather than one of the evaluation's: setStatus then
-    // rewrites the row's texts, so it must not run beside other work on the table.
-    bool hasStatusText(int row) const { return status(row) == kCustomStatus; }
-    static QString statusText(std::int32_t status);
-
-    void insertRows(int at, int count);
-    void removeRows(int at, int count);
-    void moveRow(int from, int to);
-    // The cells of every row travel with the moved column, the title cell included.
-    void moveColumn(int from, int to);
-
-    // Bytes held by the table, row blocks included (allocator overhead estimated).
-    std::size_t memoryUse() const;
-
 private:
     static constexpr std::int32_t kCustomStatus = -100;
 
@@ -80,6 +44,8 @@ private:
         TextStore &operator=(TextStore &&other) noexcept;
 
         char *allocate(std::size_t size);
+        // Takes over the other store's chunks; their unused ends are never cut from.
+        void adopt(TextStore &&other);
         void release(std::size_t size);
         bool wasteful() const;
         std::size_t capacity() const { return m_capacity; }
@@ -92,7 +58,73 @@ private:
         std::size_t m_left = 0;
         std::size_t m_capacity = 0;
         std::size_t m_inUse = 0;
+        std::size_t m_stranded = 0; // unused ends of adopted chunks
     };
+
+public:
+
+    explicit Table(int rowCount = 102);
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Growing adds empty rows at the end, shrinking drops the last rows.
+    void setRowCount(int rowCount);
+
+    QString cell(int row, int column) const;
+    // UTF-8 bytes of a cell of columns 1 to 6; valid until the table changes.
+    std::string_view cellUtf8(int row, int column) const;
+    // All seven texts of a row at once (column 0 is empty unless it holds a text of its own);
+    // valid until the table changes.
+    RowTexts rowUtf8(int row) const;
+    void setCell(int row, int column, QStringView text);
+    void setCellUtf8(int row, int column, std::string_view text);
+    // Sets columns 1 to 6 at once (texts[0] is ignored; the status is kept).
+    void setRowUtf8(int row, const RowTexts &texts);
+
+    // Rows filled from several threads at once, as the import of a large file does: each thread
+    // writes rows of its own through a writer of its own, which keeps the texts apart until the
+    // table takes them back. Only for blank rows.
+    class RowWriter
+    {
+    public:
+        // Columns 1 to 6 of a blank row (texts[0] is ignored).
+        void setRowUtf8(int row, const RowTexts &texts);
+
+    private:
+        friend class Table;
+        explicit RowWriter(Table &table) : m_table(&table) {}
+        Table *m_table;
+        TextStore m_texts;
+    };
+    RowWriter rowWriter() { return RowWriter(*this); }
+    // The texts of the writer's rows become the table's own; the writer is left empty.
+    void takeTexts(RowWriter &writer);
+    // No texts and no status text of its own (a status number may remain).
+    bool isBlank(int row) const
+    {
+        const Row &r = m_rows[static_cast<std::size_t>(row)];
+        return !r.block && r.status != kCustomStatus;
+    }
+    bool isEmpty(int row, int column) const;
+
+    // The status column as the evaluation writes it.
+    enum Status : std::int32_t { NoStatus = 0, NoGroup = -1, Ambiguous = -2, NumberError = -3 };
+    void setStatus(int row, std::int32_t status);
+    std::int32_t status(int row) const { return m_rows[static_cast<std::size_t>(row)].status; }
+    // A status that is a text of its own rather than one of the evaluation's: setStatus then
+    // rewrites the row's texts, so it must not run beside other work on the table.
+    bool hasStatusText(int row) const { return status(row) == kCustomStatus; }
+    static QString statusText(std::int32_t status);
+
+    void insertRows(int at, int count);
+    void removeRows(int at, int count);
+    void moveRow(int from, int to);
+    // The cells of every row travel with the moved column, the title cell included.
+    void moveColumn(int from, int to);
+
+    // Bytes held by the table, row blocks included (allocator overhead estimated).
+    std::size_t memoryUse() const;
+
+private:
 
     std::string_view text(const Row &row, int column) const;
     void store(Row &row, const RowTexts &texts);

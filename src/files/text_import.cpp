@@ -1,11 +1,14 @@
 #include "files/text_import.h"
 
 #include "core/codepage.h"
+#include "core/parallel.h"
 #include "files/file_bytes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace quarvel {
 
@@ -113,8 +116,104 @@ bool isAscii(std::string_view text)
     return high < 0x80;
 }
 
+// One line's six fields as the table's texts, converted where they are not plain ASCII (which
+// is the same in both code pages); false when the line is rejected.
+bool rowTexts(const Piece &piece, std::string (&utf8)[6], Table::RowTexts &texts)
+{
+    std::string_view fields[6];
+    if (!splitLine(piece, fields))
+        return false;
+    const bool ascii = isAscii(piece.text);
+    for (int i = 0; i < 6; ++i) {
+        if (ascii) {
+            texts[static_cast<std::size_t>(i + 1)] = fields[i];
+        } else {
+            utf8[i] = codePageToUtf8(fields[i]);
+            texts[static_cast<std::size_t>(i + 1)] = utf8[i];
+        }
+    }
+    return true;
+}
+
+// Files at least this large are cut into parts that threads import side by side.
+constexpr std::size_t kBytesPerThread = std::size_t(2) << 20;
+
+// Where the file is cut into `parts` parts: after an LF, where the reader of the whole file
+// begins a row as well.
+std::vector<std::size_t> partStarts(std::string_view bytes, int parts)
+{
+    const auto count = static_cast<std::size_t>(parts);
+    std::vector<std::size_t> starts(count + 1, bytes.size());
+    starts[0] = 0;
+    for (std::size_t t = 1; t < count; ++t) {
+        const std::size_t from = std::max(starts[t - 1], bytes.size() / count * t);
+        const void *lf = from < bytes.size() ? std::memchr(bytes.data() + from, '\n', bytes.size() - from) : nullptr;
+        starts[t] = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - bytes.data()) + 1 : bytes.size();
+    }
+    return starts;
+}
+
+// Imports rows 1.. from the parts of the file on several threads, with the result one thread
+// would give; false, with the table as it was, where rows already hold texts. A part's rows are
+// known from its LFs: a piece cut off by the line limit has none, and ends the import rejected.
+bool importInParallel(Table &table, std::string_view bytes, const std::vector<std::size_t> &starts,
+                      const std::vector<std::size_t> &lineEnds, ImportResult &result)
+{
+    const std::size_t parts = lineEnds.size();
+    const std::size_t lines = std::accumulate(lineEnds.begin(), lineEnds.end(), std::size_t(0)) + 1;
+    if (parts < 2 || lines + 1 > static_cast<std::size_t>(table.rowCount()))
+        return false;
+    for (int r = 1; r <= static_cast<int>(lines); ++r) {
+        if (!table.isBlank(r))
+            return false;
+    }
+    std::vector<int> firstRows(parts, 1);
+    for (std::size_t t = 1; t < parts; ++t)
+        firstRows[t] = firstRows[t - 1] + static_cast<int>(lineEnds[t - 1]);
+
+    struct Part
+    {
+        int rows = 0;
+        bool rejected = false;
+    };
+    std::vector<Part> done(parts);
+    std::vector<Table::RowWriter> writers;
+    for (std::size_t t = 0; t < parts; ++t)
+        writers.push_back(table.rowWriter());
+    inParallel(static_cast<int>(parts), [&](int t) {
+        const auto i = static_cast<std::size_t>(t);
+        LineReader reader(bytes.substr(starts[i], starts[i + 1] - starts[i]));
+        Piece piece;
+        std::string utf8[6];
+        Table::RowTexts texts;
+        Part &part = done[i];
+        while (reader.next(piece)) {
+            if (!rowTexts(piece, utf8, texts)) {
+                part.rejected = true;
+                break;
+            }
+            writers[i].setRowUtf8(firstRows[i] + part.rows, texts);
+            ++part.rows;
+        }
+    });
+    for (Table::RowWriter &writer : writers)
+        table.takeTexts(writer);
+
+    // The import ends at the first rejected line; the rows of later parts are blank again.
+    std::size_t last = 0;
+    while (last + 1 < parts && !done[last].rejected)
+        ++last;
+    for (std::size_t t = last + 1; t < parts; ++t) {
+        for (int r = 0; r < done[t].rows; ++r)
+            table.setRowUtf8(firstRows[t] + r, {});
+    }
+    result.rowsImported = firstRows[last] - 1 + done[last].rows;
+    result.ok = result.ok && !done[last].rejected;
+    return true;
+}
+
 // The lines into the table, without the evaluation.
-ImportResult importLines(Table &table, std::string_view bytes)
+ImportResult importLines(Table &table, std::string_view bytes, int threads)
 {
     ImportResult result;
     // An empty file is no table either: say so rather than import nothing in silence.
@@ -122,35 +221,35 @@ ImportResult importLines(Table &table, std::string_view bytes)
     // Every line ends in an LF but perhaps the last, so this is the table's size for all but
     // files of overlong lines; the table grows once rather than line by line.
     const int rowsBefore = table.rowCount();
-    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    const int parts = threads > 0 ? threads
+                                  : threadsFor(static_cast<int>(std::min<std::size_t>(bytes.size() / kBytesPerThread, 1 << 20)), 1);
+    const std::vector<std::size_t> starts = partStarts(bytes, parts);
+    std::vector<std::size_t> lineEnds(static_cast<std::size_t>(parts));
+    inParallel(parts, [&](int t) {
+        const auto i = static_cast<std::size_t>(t);
+        lineEnds[i] = static_cast<std::size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                                                          bytes.begin() + static_cast<std::ptrdiff_t>(starts[i + 1]), '\n'));
+    });
+    const std::size_t lines = std::accumulate(lineEnds.begin(), lineEnds.end(), std::size_t(0)) + 1;
     if (lines + 1 > static_cast<std::size_t>(rowsBefore) && lines < std::size_t(1) << 30)
         table.setRowCount(static_cast<int>(lines + 1));
 
-    LineReader reader(bytes);
-    Piece piece;
-    std::string_view fields[6];
-    std::string utf8[6];
-    Table::RowTexts texts;
-    while (reader.next(piece)) {
-        if (!splitLine(piece, fields)) {
-            result.ok = false;
-            break;
-        }
-        const int row = result.rowsImported + 1;
-        if (row > table.rowCount() - 1)
-            table.setRowCount(row + 1);
-        // Plain ASCII is the same in both code pages: taken as it stands.
-        const bool ascii = isAscii(piece.text);
-        for (int i = 0; i < 6; ++i) {
-            if (ascii) {
-                texts[static_cast<std::size_t>(i + 1)] = fields[i];
-            } else {
-                utf8[i] = codePageToUtf8(fields[i]);
-                texts[static_cast<std::size_t>(i + 1)] = utf8[i];
+    if (!importInParallel(table, bytes, starts, lineEnds, result)) {
+        LineReader reader(bytes);
+        Piece piece;
+        std::string utf8[6];
+        Table::RowTexts texts;
+        while (reader.next(piece)) {
+            if (!rowTexts(piece, utf8, texts)) {
+                result.ok = false;
+                break;
             }
+            const int row = result.rowsImported + 1;
+            if (row > table.rowCount() - 1)
+                table.setRowCount(row + 1);
+            table.setRowUtf8(row, texts);
+            result.rowsImported = row;
         }
-        table.setRowUtf8(row, texts);
-        result.rowsImported = row;
     }
     table.setRowCount(std::max(rowsBefore, result.rowsImported + 1));
     return result;
@@ -158,9 +257,9 @@ ImportResult importLines(Table &table, std::string_view bytes)
 
 } // namespace
 
-ImportResult importText(Document &document, std::string_view bytes)
+ImportResult importText(Document &document, std::string_view bytes, int threads)
 {
-    const ImportResult result = importLines(document.table, bytes);
+    const ImportResult result = importLines(document.table, bytes, threads);
     document.buildGroups();
     document.evaluateSamples();
     return result;
@@ -173,7 +272,7 @@ ImportResult importTextFile(Document &document, const QString &path)
         // The file is mapped, and let go before the evaluation needs its memory.
         const FileBytes file(path);
         if (file.bytes())
-            result = importLines(document.table, *file.bytes());
+            result = importLines(document.table, *file.bytes(), 0);
     }
     document.buildGroups();
     document.evaluateSamples();

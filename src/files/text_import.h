@@ -20,6 +20,7 @@ struct ImportResult
 // Overwrites the data cells of the document from row 1 down, one line per row, then rebuilds the
 // groups and evaluates. A rejected line stops the import; the rows before it stay.
 ImportResult importTextFile(Document &document, const QString &path);
-ImportResult importText(Document &document, std::string_view bytes);
+// threads: how many threads share a large file's lines; 0 chooses by the cores and the size.
+ImportResult importText(Document &document, std::string_view bytes, int threads = 0);
 
 } // namespace quarvel

@@ -218,3 +218,83 @@ TEST(ImportText, BinaryGarbageImportsTheLeadingValidLines)
     }
     EXPECT_GT(garbageWithRows, 20);
 }
+
+namespace {
+
+// Every cell of the table and the import's answer.
+std::string importedTable(const Document &doc, const ImportResult &result)
+{
+    std::string out = std::to_string(result.ok) + '/' + std::to_string(result.rowsImported) + '/' +
+                      std::to_string(doc.table.rowCount()) + '\n';
+    for (int r = 0; r < doc.table.rowCount(); ++r) {
+        for (int c = 0; c < Table::kColumns; ++c)
+            out += doc.table.cell(r, c).toStdString() + '\x1f';
+    }
+    return out;
+}
+
+// Lines of samples, with a line of the given kind where the table asks for one.
+std::string fileOf(int lines, const std::vector<std::pair<int, std::string>> &special, bool lastLineEnded = true)
+{
+    std::string text;
+    std::mt19937 random(3);
+    for (int i = 0; i < lines; ++i) {
+        const auto it = std::find_if(special.begin(), special.end(), [i](const auto &s) { return s.first == i; });
+        if (it != special.end()) {
+            text += it->second;
+        } else {
+            text += i % 3 ? "Basalt\t" : "Dacite\t";
+            for (int k = 0; k < 3; ++k)
+                text += std::to_string(random() % 9000) + '\t';
+            text += 'S';
+            text += std::to_string(i);
+        }
+        if (i + 1 < lines || lastLineEnded)
+            text += i % 7 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+struct PartsCase
+{
+    const char *name;
+    std::string bytes;
+    int rowsBefore = Document::kNewRowCount; // rows of the table before the import
+    bool blankTable = true;
+};
+
+class ImportParts : public testing::TestWithParam<PartsCase> {};
+
+} // namespace
+
+TEST_P(ImportParts, GiveTheTableOneThreadGives)
+{
+    // A large file's lines are cut into parts imported side by side; whatever the parts meet,
+    // the table must be the one a single reader makes.
+    std::string reference;
+    for (const int threads : {1, 2, 3, 7}) {
+        Document doc(UserLocale::point());
+        doc.table.setRowCount(GetParam().rowsBefore);
+        if (!GetParam().blankTable)
+            doc.table.setCell(90, 6, QStringLiteral("kept?"));
+        const ImportResult result = importText(doc, GetParam().bytes, threads);
+        const std::string table = importedTable(doc, result);
+        if (threads == 1)
+            reference = table;
+        else
+            EXPECT_TRUE(table == reference) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportParts, testing::Values(
+    PartsCase{"Plain", fileOf(3000, {})},
+    PartsCase{"LastLineWithoutLf", fileOf(3000, {}, false)},
+    PartsCase{"NonAsciiLines", fileOf(3000, {{5, "Gr\xE9s\t1\t2\t3\t\t\x80uro"}, {2600, "\xC4\t1\t2\t3"}})},
+    PartsCase{"OverlongLine", fileOf(3000, {{1800, "A\t1\t2\t3\t4\t" + std::string(1200, 'x')}})},
+    // The rows that later parts wrote before the stop are blank again, as the table had them.
+    PartsCase{"RejectedLineEarly", fileOf(3000, {{40, "no tabs here"}}), 5000},
+    PartsCase{"RejectedLineLate", fileOf(3000, {{2950, "A\t1"}})},
+    PartsCase{"EmptyLineInTheMiddle", fileOf(3000, {{1500, ""}})},
+    PartsCase{"RowsAlreadyFilled", fileOf(3000, {}), Document::kNewRowCount, false},
+    PartsCase{"FewLines", fileOf(3, {})}),
+    [](const auto &info) { return std::string(info.param.name); });
