@@ -103,6 +103,42 @@ public:
     virtual void beginSymbols() {}
     virtual void endSymbols() {}
 
+    // A one-character text drawn at many places in one font, as a group's sample symbols are:
+    // what drawing it takes is found once. It must not outlive its canvas.
+    class PreparedSymbol
+    {
+    public:
+        PreparedSymbol(Canvas &canvas, const CanvasFont &font, const QString &text, int width, int height)
+            : m_canvas(canvas), m_font(font), m_text(text), m_width(width), m_height(height)
+        {
+        }
+        virtual ~PreparedSymbol() = default;
+        // Draws as setFont(font) and then textOut(x, y, text) would; the canvas's font is
+        // afterwards either this one or the one before.
+        virtual void draw(int x, int y)
+        {
+            m_canvas.setFont(m_font);
+            m_canvas.textOut(x, y, m_text);
+        }
+        const CanvasFont &font() const { return m_font; }
+        // textWidth and textHeight of the text in the font.
+        int width() const { return m_width; }
+        int height() const { return m_height; }
+
+    protected:
+        Canvas &m_canvas;
+        CanvasFont m_font;
+        QString m_text;
+        int m_width;
+        int m_height;
+    };
+    // May leave the font selected.
+    virtual std::unique_ptr<PreparedSymbol> prepareSymbol(const CanvasFont &font, const QString &text)
+    {
+        setFont(font);
+        return std::make_unique<PreparedSymbol>(*this, font, text, textWidth(text), textHeight(text));
+    }
+
     // Helpers over the primitives.
     void line(int x1, int y1, int x2, int y2)
     {

@@ -12,8 +12,6 @@ namespace quarvel {
 
 namespace {
 
-// Large enough that the queue costs little memory, small enough to stay in the cache.
-constexpr std::size_t kQueueSize = 1 << 16;
 // Below this many glyphs, starting threads costs more than it saves.
 constexpr std::size_t kParallelMinimum = 2048;
 constexpr int kMostThreads = 8;
@@ -84,15 +82,6 @@ void GlyphBlender::blendRows(const GlyphStamp &s, int top, int bottom) const
         quint32 *dst = reinterpret_cast<quint32 *>(m_bits + (s.y + row) * stride) + s.x;
         blendRow(dst + from, src + from, to - from);
     }
-}
-
-void GlyphBlender::queue(const GlyphStamp &stamp)
-{
-    if (m_queue.capacity() == 0)
-        m_queue.reserve(kQueueSize);
-    m_queue.push_back(stamp);
-    if (m_queue.size() == kQueueSize)
-        flush();
 }
 
 void GlyphBlender::blendBand(int top, int bottom) const

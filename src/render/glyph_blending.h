@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,24 @@ public:
     GlyphBlender(uchar *bits, qsizetype bytesPerLine, int width, int height);
 
     void blend(const GlyphStamp &stamp) { blendRows(stamp, 0, m_height); }
-    void queue(const GlyphStamp &stamp);
+    // Inline: a million samples queue a glyph each.
+    void queue(const GlyphStamp &stamp)
+    {
+        if (m_queue.capacity() == 0)
+            m_queue.reserve(kQueueSize);
+        m_queue.push_back(stamp);
+        if (m_queue.size() == kQueueSize)
+            flush();
+    }
     // Blends what is queued; every thread has finished when it returns.
     void flush();
     // 1 blends on the calling thread only.
     void setThreads(int threads) { m_threads = std::max(threads, 1); }
 
 private:
+    // Large enough that the queue costs little memory, small enough to stay in the cache.
+    static constexpr std::size_t kQueueSize = 1 << 16;
+
     // The part of the glyph on image rows [top, bottom).
     void blendRows(const GlyphStamp &stamp, int top, int bottom) const;
     void blendBand(int top, int bottom) const;

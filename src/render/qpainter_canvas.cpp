@@ -269,6 +269,18 @@ QPainterCanvas::FontEntry *QPainterCanvas::entryFor(const FontKey &key)
     return m_fonts.back().get();
 }
 
+QPainterCanvas::FontKey QPainterCanvas::keyOf(const CanvasFont &font) const
+{
+    FontKey key;
+    key.face = font.face;
+    key.pixelSize = fontPixelHeight(font.size, m_dpi);
+    key.bold = (font.style & 8) != 0;
+    key.italic = (font.style & 4) != 0;
+    key.underline = (font.style & 2) != 0;
+    key.strikeOut = (font.style & 1) != 0;
+    return key;
+}
+
 namespace {
 
 // Fonts that differ in colour only share their glyph outlines.
@@ -301,14 +313,7 @@ void QPainterCanvas::setFont(const CanvasFont &chosen)
         std::swap(m_canvasFont, m_otherFont);
         m_otherEntry = m_canvasEntry;
         m_canvasFont = font;
-        FontKey key;
-        key.face = font.face;
-        key.pixelSize = fontPixelHeight(font.size, m_dpi);
-        key.bold = (font.style & 8) != 0;
-        key.italic = (font.style & 4) != 0;
-        key.underline = (font.style & 2) != 0;
-        key.strikeOut = (font.style & 1) != 0;
-        m_canvasEntry = entryFor(key);
+        m_canvasEntry = entryFor(keyOf(font));
     }
     m_font = m_canvasEntry;
     m_created = false;
@@ -339,9 +344,9 @@ void QPainterCanvas::setTextColor(ColorRef color)
     m_textColor = color;
 }
 
-QString QPainterCanvas::shownText(QStringView text) const
+QString QPainterCanvas::shownText(const FontEntry &font, QStringView text)
 {
-    if (!m_font->mapsSymbols)
+    if (!font.mapsSymbols)
         return text.toString();
     QString shown;
     for (QChar c : text) {
@@ -353,29 +358,34 @@ QString QPainterCanvas::shownText(QStringView text) const
     return shown;
 }
 
-QPoint QPainterCanvas::inkShift(QStringView text)
+QPoint QPainterCanvas::inkShift(FontEntry &font, QStringView text)
 {
-    const auto key = std::make_pair(static_cast<const FontEntry *>(m_font), char32_t(text[0].unicode()));
+    const auto key = std::make_pair(static_cast<const FontEntry *>(&font), char32_t(text[0].unicode()));
     auto it = m_inkShifts.find(key);
     if (it == m_inkShifts.end())
-        it = m_inkShifts.emplace(key, inkCentringShift(m_font->font, shownText(text))).first;
+        it = m_inkShifts.emplace(key, inkCentringShift(font.font, shownText(font, text))).first;
     return it->second;
+}
+
+int QPainterCanvas::advance(FontEntry &font, QStringView text)
+{
+    if (text.size() == 1) {
+        const char32_t c = text[0].unicode();
+        auto it = font.widths.constFind(c);
+        if (it != font.widths.constEnd())
+            return *it;
+        const int w = font.metrics.horizontalAdvance(shownText(font, text));
+        font.widths.insert(c, w);
+        return w;
+    }
+    return font.metrics.horizontalAdvance(shownText(font, text));
 }
 
 int QPainterCanvas::textWidth(QStringView text)
 {
     if (!m_font)
         selectCanvasFont();
-    if (text.size() == 1) {
-        const char32_t c = text[0].unicode();
-        auto it = m_font->widths.constFind(c);
-        if (it != m_font->widths.constEnd())
-            return *it;
-        const int w = m_font->metrics.horizontalAdvance(shownText(text));
-        m_font->widths.insert(c, w);
-        return w;
-    }
-    return m_font->metrics.horizontalAdvance(shownText(text));
+    return advance(*m_font, text);
 }
 
 int QPainterCanvas::textHeight(QStringView)
@@ -385,15 +395,16 @@ int QPainterCanvas::textHeight(QStringView)
     return m_font->height;
 }
 
-const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(QStringView text, char32_t code)
+const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef color, QStringView text,
+                                                      char32_t code)
 {
-    const quint64 key = (quint64(code) << 32) | quint32(m_textColor & 0xFFFFFF);
-    auto it = m_font->glyphs.find(key);
-    if (it != m_font->glyphs.end())
+    const quint64 key = (quint64(code) << 32) | quint32(color & 0xFFFFFF);
+    auto it = font.glyphs.find(key);
+    if (it != font.glyphs.end())
         return &*it;
-    const QString shown = shownText(text);
-    const QRect cell(0, 0, m_font->metrics.horizontalAdvance(shown), m_font->height);
-    const QRect ink = m_font->metrics.boundingRect(shown).translated(0, m_font->ascent);
+    const QString shown = shownText(font, text);
+    const QRect cell(0, 0, font.metrics.horizontalAdvance(shown), font.height);
+    const QRect ink = font.metrics.boundingRect(shown).translated(0, font.ascent);
     const QRect box = cell.united(ink).adjusted(-2, -2, 2, 2);
     // A giant glyph (only a damaged file asks for one) is drawn directly rather than cached as an
     // image of gigabytes.
@@ -404,9 +415,9 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(QStringView text, char32_t
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.setFont(m_font->font);
-        p.setPen(toQColor(m_textColor));
-        p.drawText(QPoint(-box.x(), -box.y() + m_font->ascent), shown);
+        p.setFont(font.font);
+        p.setPen(toQColor(color));
+        p.drawText(QPoint(-box.x(), -box.y() + font.ascent), shown);
     }
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -440,7 +451,7 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(QStringView text, char32_t
             glyph.rows.emplace_back(first, end);
         }
     }
-    return &*m_font->glyphs.insert(key, std::move(glyph));
+    return &*font.glyphs.insert(key, std::move(glyph));
 }
 
 void QPainterCanvas::compositeGlyph(int x, int y, const Glyph &glyph)
@@ -451,6 +462,53 @@ void QPainterCanvas::compositeGlyph(int x, int y, const Glyph &glyph)
         m_blender->queue(stamp);
     else
         m_blender->blend(stamp);
+}
+
+// A symbol whose glyph is at hand: each draw is one composite, with no font selected and no
+// cache looked up.
+class QPainterCanvas::BlendedSymbol : public PreparedSymbol
+{
+public:
+    BlendedSymbol(QPainterCanvas &canvas, const CanvasFont &font, const QString &text, int width, int height,
+                  const Glyph &glyph, QPoint shift)
+        : PreparedSymbol(canvas, font, text, width, height), m_owner(canvas),
+          // The glyph's pixels stay where they are while the cache grows, unlike the glyph.
+          m_stamp{glyph.pixels.data(), glyph.rows.data(), glyph.width, glyph.height, glyph.offset.x() + shift.x(),
+                  glyph.offset.y() + shift.y()}
+    {
+    }
+
+    void draw(int x, int y) override
+    {
+        if (m_owner.m_opaqueText) {
+            PreparedSymbol::draw(x, y);
+            return;
+        }
+        GlyphStamp stamp = m_stamp;
+        stamp.x += x;
+        stamp.y += y;
+        if (m_owner.m_symbolBatch)
+            m_owner.m_blender->queue(stamp);
+        else
+            m_owner.m_blender->blend(stamp);
+    }
+
+private:
+    QPainterCanvas &m_owner;
+    GlyphStamp m_stamp; // at the cell's corner (0, 0)
+};
+
+std::unique_ptr<Canvas::PreparedSymbol> QPainterCanvas::prepareSymbol(const CanvasFont &font, const QString &text)
+{
+    FontEntry &entry = *entryFor(keyOf(font));
+    const int width = advance(entry, text), height = entry.height;
+    // The same choices as textOut makes for a canvas font.
+    if (m_raster && text.size() == 1) {
+        const QPoint shift = entry.mapsSymbols ? inkShift(entry, text) : QPoint();
+        if (const Glyph *glyph = glyphFor(entry, font.color, text, text[0].unicode()))
+            return std::make_unique<BlendedSymbol>(*this, font, text, width, height, *glyph, shift);
+    }
+    return std::make_unique<PreparedSymbol>(*this, font, text, width, height);
 }
 
 void QPainterCanvas::beginSymbols()
@@ -485,15 +543,15 @@ void QPainterCanvas::textOut(int x, int y, QStringView text)
     const int escapement = m_created ? m_font->key.escapement : 0;
     const bool single = text.size() == 1;
     // A substitute symbol's ink moves to the centre of its cell, where the symbol font had it.
-    const QPoint shift = m_font->mapsSymbols && single ? inkShift(text) : QPoint();
+    const QPoint shift = m_font->mapsSymbols && single ? inkShift(*m_font, text) : QPoint();
     if (m_raster && single && !m_opaqueText && escapement == 0) {
-        if (const Glyph *glyph = glyphFor(text, text[0].unicode())) {
+        if (const Glyph *glyph = glyphFor(*m_font, m_textColor, text, text[0].unicode())) {
             compositeGlyph(x + shift.x(), y + shift.y(), *glyph);
             return;
         }
     }
     flushSymbols(); // what QPainter draws goes over the symbols before it
-    const QString shown = shownText(text);
+    const QString shown = shownText(*m_font, text);
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.setFont(m_font->font);
     m_painter.translate(x, y);

@@ -70,6 +70,7 @@ public:
 
     void beginSymbols() override;
     void endSymbols() override;
+    std::unique_ptr<PreparedSymbol> prepareSymbol(const CanvasFont &font, const QString &text) override;
     // Threads that blend the symbols of one batch (the default: one per core); the pixels do not
     // depend on it.
     void setDrawingThreads(int threads);
@@ -111,11 +112,16 @@ private:
         QHash<quint64, Glyph> glyphs;
     };
 
+    class BlendedSymbol;
+
     void applyPen();
     FontEntry *entryFor(const FontKey &key);
-    QString shownText(QStringView text) const;
-    QPoint inkShift(QStringView text); // cached inkCentringShift of a substitute symbol
-    const Glyph *glyphFor(QStringView shown, char32_t code); // null when too large to cache
+    FontKey keyOf(const CanvasFont &font) const;
+    static QString shownText(const FontEntry &font, QStringView text);
+    int advance(FontEntry &font, QStringView text); // textWidth in this font
+    QPoint inkShift(FontEntry &font, QStringView text); // cached inkCentringShift of a substitute symbol
+    // Null when too large to cache.
+    const Glyph *glyphFor(FontEntry &font, ColorRef color, QStringView text, char32_t code);
     void compositeGlyph(int x, int y, const Glyph &glyph);
     void flushSymbols();
 
