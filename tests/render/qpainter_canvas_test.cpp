@@ -118,3 +118,70 @@ TEST(QPainterCanvas, OwnFontSurvivesBeingSelected)
     EXPECT_EQ(canvas.font().face, QStringLiteral("Arial"));
     EXPECT_EQ(canvas.textWidth(u"Wide words"), expectedWidth);
 }
+
+// A prepared symbol keeps its glyph at hand instead of selecting the font for each draw: it must
+// draw what selecting its font and drawing its text draws, whatever font and colour the canvas
+// has selected in between, in a batch or not, and wherever the fast path does not apply.
+TEST(QPainterCanvas, PreparedSymbolDrawsAsItsFontAndText)
+{
+    struct Case
+    {
+        const char *name;
+        QString face;
+        QString text;
+        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+        bool opaque = false;
+        bool batch = true;
+    };
+    const Case cases[] = {
+        {"installed face", QStringLiteral("DejaVu Sans"), QStringLiteral("M")},
+        {"substitute symbol, moved to its cell's centre", QStringLiteral("WingDings"), QString(QChar(109))},
+        {"not in a batch", QStringLiteral("WingDings"), QString(QChar(110)), QImage::Format_ARGB32_Premultiplied, false,
+         false},
+        {"RGB32", QStringLiteral("WingDings"), QString(QChar(117)), QImage::Format_RGB32},
+        {"no raster path", QStringLiteral("DejaVu Sans"), QStringLiteral("W"), QImage::Format_RGB888},
+        {"opaque background", QStringLiteral("DejaVu Sans"), QStringLiteral("W"),
+         QImage::Format_ARGB32_Premultiplied, true},
+    };
+    for (const Case &c : cases) {
+        const CanvasFont font{c.face, 18, 1, 0, kRed};
+        const CanvasFont label{QStringLiteral("DejaVu Sans"), 9, 1, 0, 0x00A000};
+        CreatedFont turned;
+        turned.height = -14;
+        turned.face = QStringLiteral("DejaVu Serif");
+        const auto draw = [&](bool prepare) {
+            QImage image(160, 110, c.format);
+            image.fill(Qt::white);
+            QPainterCanvas canvas(image);
+            canvas.setTextBackground(c.opaque);
+            canvas.setBrushColor(0xE0E0E0);
+            if (c.batch)
+                canvas.beginSymbols();
+            const auto symbol = prepare ? canvas.prepareSymbol(font, c.text) : nullptr;
+            if (symbol) {
+                canvas.setFont(font);
+                EXPECT_EQ(symbol->width(), canvas.textWidth(c.text)) << c.name;
+                EXPECT_EQ(symbol->height(), canvas.textHeight(c.text)) << c.name;
+            }
+            for (int i = 0; i < 8; ++i) {
+                // Overlapping symbols with a label between each two, and other fonts selected.
+                if (symbol) {
+                    symbol->draw(5 + 13 * i, 10 + 7 * i);
+                } else {
+                    canvas.setFont(font);
+                    canvas.textOut(5 + 13 * i, 10 + 7 * i, c.text);
+                }
+                canvas.setFont(label);
+                canvas.setTextColor(kRed * (i % 2));
+                canvas.textOut(12 + 13 * i, 14 + 7 * i, u"ab");
+                canvas.selectCreatedFont(turned);
+            }
+            if (c.batch)
+                canvas.endSymbols();
+            return image;
+        };
+        const QImage prepared = draw(true);
+        EXPECT_GT(inkOf(prepared).reddish, 100) << c.name;
+        EXPECT_TRUE(prepared == draw(false)) << c.name;
+    }
+}

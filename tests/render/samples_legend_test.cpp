@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <random>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -144,6 +146,108 @@ TEST(Samples, HidePointsKeepsTheOverlayAndHideOverlayKeepsThePoints)
         EXPECT_EQ(sampleTexts(d).empty(), hidePoints);
         const auto lines = Drawing::segmentsOf(d.laterCalls());
         EXPECT_EQ(lines.size(), hidePoints ? 1u : 0u);
+    }
+}
+
+// Symbols are prepared once per style: styles told apart by one thing only, interleaved, and
+// more of them than the renderer keeps at hand, must each draw their own samples.
+TEST(Samples, InterleavedStylesDrawEachSampleWithItsOwnSymbol)
+{
+    struct Case
+    {
+        const char *name;
+        int styles;
+        std::function<void(Sample &, int)> style;
+        bool half = false;
+    };
+    const Case cases[] = {
+        {"colour only", 3, [](Sample &s, int k) { s.color = 0x100000 * (k + 1); }},
+        {"size only", 3, [](Sample &s, int k) { s.symbolSize = 9 + 3 * k; }},
+        {"symbol only", 3, [](Sample &s, int k) { s.symbol = static_cast<std::uint8_t>(108 + k); }},
+        {"odd sizes halved", 3, [](Sample &s, int k) { s.symbolSize = 13 + 2 * k; }, true},
+        {"more styles than slots", 200,
+         [](Sample &s, int k) {
+             s.color = k * 0x010101;
+             s.symbolSize = 8 + k % 7;
+             s.symbol = static_cast<std::uint8_t>(108 + k % 4);
+         }},
+    };
+    for (const Case &c : cases) {
+        Drawing d;
+        std::vector<Sample> appended;
+        std::mt19937 random(3);
+        for (int i = 0; i < 600; ++i) {
+            Sample s = sampleAt(30, 30, 40);
+            c.style(s, i < c.styles ? i : static_cast<int>(random() % static_cast<unsigned>(c.styles)));
+            d.samples.appendSample(s, "");
+            appended.push_back(s);
+        }
+        RenderFlags flags;
+        flags.halfSymbols = c.half;
+        d.draw(flags);
+        const IntPoint p = d.frame().upperSamplePixel(30, 30, 40);
+        const auto texts = sampleTexts(d);
+        ASSERT_EQ(texts.size(), appended.size()) << c.name;
+        int wrong = 0, firstWrong = -1;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const Sample &s = appended[i];
+            // The recording canvas: characters half as wide as high.
+            const int height = fontPixelHeight(c.half ? s.symbolSize / 2 : s.symbolSize, 96);
+            const int hw = static_cast<int>(0.5 * (height / 2) + 0.5), hh = static_cast<int>(0.5 * height + 0.5);
+            if (texts[i].text != symbolText(s.symbol) || texts[i].textColor != s.color ||
+                texts[i].fontHeight != height || texts[i].args != std::vector<int>{p.x - hw, p.y - hh}) {
+                firstWrong = wrong++ ? firstWrong : static_cast<int>(i);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ", first at sample " << firstWrong;
+    }
+}
+
+// Later text is drawn in the font and colour that drawing the samples in turn leaves: the label
+// font in the colour of the last sample's label, or the symbol font of a last sample cut off by
+// the view (only without converted symbols: those are drawn on their bitmap). Hidden samples
+// change nothing.
+TEST(Samples, CanvasLeftWithTheFontAndColourOfTheLastSample)
+{
+    struct Case
+    {
+        const char *name;
+        bool full;
+        bool match;
+        bool convert;
+        const char *lastLabel;
+        bool lastOutside;
+        int size;
+        ColorRef color;
+    };
+    const Case cases[] = {
+        {"label in the sample's colour", true, true, false, "L", false, 9, 0xFF0000},
+        {"label in no colour of its own", false, false, false, "L", false, 9, 0},
+        {"no label", true, true, false, "", false, 9, 0x00AA00},
+        {"last sample outside the view", false, true, false, "L", true, 20, 0xFF0000},
+        {"outside the view, converted symbols", false, true, true, "L", true, 9, 0x0000FF},
+    };
+    for (const Case &c : cases) {
+        Drawing d;
+        d.settings.fullTriangle = c.full;
+        d.settings.matchPointColor = c.match;
+        d.settings.sampleLabelFont.size = 9;
+        d.settings.sampleLabelFont.color = 0x00AA00;
+        d.samples.appendSample(sampleAt(33, 34, 33), "first");
+        Sample last = c.lastOutside ? sampleAt(0, 100, 0) : sampleAt(30, 30, 40);
+        last.color = 0xFF0000;
+        last.symbolSize = 20;
+        d.samples.appendSample(last, c.lastLabel);
+        Sample hidden = sampleAt(40, 30, 30);
+        hidden.visible = 0;
+        hidden.color = 0x123456;
+        d.samples.appendSample(hidden, "hidden");
+        RenderFlags flags;
+        flags.convertSymbols = c.convert;
+        d.draw(flags);
+        EXPECT_EQ(d.canvas.font().size, c.size) << c.name;
+        d.canvas.textOut(0, 0, u"later");
+        EXPECT_EQ(d.canvas.calls().back().textColor, c.color) << c.name;
     }
 }
 
