@@ -113,6 +113,16 @@ public:
             flush();
     }
     void zeros(std::size_t n) { bytes(std::string(n, '\0')); }
+    // n zero bytes added at the end, to be filled in place; valid until the next call. What is
+    // buffered goes to the device first when the piece would take the buffer past its size.
+    char *zeroedSpace(std::size_t n)
+    {
+        if (m_sink && m_buffer.size() + n > kFlushSize)
+            flush();
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + n);
+        return m_buffer.data() + at;
+    }
     void i32(std::int32_t v)
     {
         char b[4];

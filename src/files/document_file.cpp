@@ -10,6 +10,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quarvel {
@@ -63,20 +64,30 @@ bool readCurrent(Document &document, std::string_view bytes)
     return true;
 }
 
+// Rows are written in place in the writer's buffer, a piece of zeroed records at a time, each row's
+// texts taken from the table at once: a million rows are mostly copying.
+constexpr int kRowsPerPiece = 4096;
+
 void writeRows(const Document &document, ByteWriter &out, std::vector<ChangedText> &changes)
 {
     const Table &table = document.table;
     const std::array<int, 6> columns = document.dataSettings.gridColumns();
     CellText converted;
-    for (int row = 1; row < table.rowCount(); ++row) {
-        RecordBuilder<kRowSize> record;
-        for (std::size_t i = 0; i < 6; ++i) {
-            bool lossy = false;
-            const std::string_view text = converted.toCodePage(table.cellUtf8(row, columns[i]), lossy);
-            if (!record.text(kRowTextOffset[i], text, kRowTextMax[i]) || lossy)
-                changes.push_back({ChangedText::Place::Cell, row, columns[i]});
+    for (int first = 1; first < table.rowCount(); first += kRowsPerPiece) {
+        const int end = std::min(first + kRowsPerPiece, table.rowCount());
+        char *record = out.zeroedSpace(static_cast<std::size_t>(end - first) * kRowSize);
+        for (int row = first; row < end; ++row, record += kRowSize) {
+            const Table::RowTexts cells = table.rowUtf8(row);
+            for (std::size_t i = 0; i < 6; ++i) {
+                bool lossy = false;
+                const std::string_view text = converted.toCodePage(cells[static_cast<std::size_t>(columns[i])], lossy);
+                const std::size_t n = std::min(text.size(), kRowTextMax[i]);
+                if (n > 0)
+                    std::memcpy(record + kRowTextOffset[i], text.data(), n);
+                if (n < text.size() || lossy)
+                    changes.push_back({ChangedText::Place::Cell, row, columns[i]});
+            }
         }
-        out.bytes(record.view());
     }
 }
 

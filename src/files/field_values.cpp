@@ -20,11 +20,6 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 template <std::size_t N>
 void copyBytes(std::array<char, N> &field, std::string_view bytes)
 {
@@ -143,19 +138,14 @@ void setColumnTitle(DataSettings &settings, int column, std::string_view bytes)
     copyBytes(settings.columnTitles[static_cast<std::size_t>(column)], bytes);
 }
 
-std::string_view CellText::toUtf8(std::string_view bytes)
+std::string_view CellText::convertToUtf8(std::string_view bytes)
 {
-    if (isAscii(bytes))
-        return bytes;
     m_buffer = codePageToUtf8(bytes);
     return m_buffer;
 }
 
-std::string_view CellText::toCodePage(std::string_view utf8, bool &lossy)
+std::string_view CellText::convertToCodePage(std::string_view utf8, bool &lossy)
 {
-    lossy = false;
-    if (isAscii(utf8))
-        return utf8;
     m_buffer = utf8ToCodePage(utf8, &lossy);
     return m_buffer;
 }

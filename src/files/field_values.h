@@ -33,15 +33,32 @@ std::string generalNumberText(double value, char decimalSeparator);
 void setFaceName(FontSpec &font, std::string_view bytes);
 void setColumnTitle(DataSettings &settings, int column, std::string_view bytes);
 
+// No byte above 0x7F: the same bytes in the code page and in UTF-8. Every byte is looked at, without
+// an early exit, so that the loop runs many bytes at a time.
+inline bool isPlainAscii(std::string_view text)
+{
+    unsigned char any = 0;
+    for (char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 // Converts cells between the file's code page and the table's UTF-8 without copying plain ASCII.
 class CellText
 {
 public:
-    std::string_view toUtf8(std::string_view bytes);
+    std::string_view toUtf8(std::string_view bytes) { return isPlainAscii(bytes) ? bytes : convertToUtf8(bytes); }
     // The code page bytes of a cell; lossy tells whether characters had to be replaced.
-    std::string_view toCodePage(std::string_view utf8, bool &lossy);
+    std::string_view toCodePage(std::string_view utf8, bool &lossy)
+    {
+        lossy = false;
+        return isPlainAscii(utf8) ? utf8 : convertToCodePage(utf8, lossy);
+    }
 
 private:
+    std::string_view convertToUtf8(std::string_view bytes);
+    std::string_view convertToCodePage(std::string_view utf8, bool &lossy);
+
     std::string m_buffer;
 };
 

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <csignal>
 #include <cstring>
+#include <random>
 
 namespace quarvel {
 namespace {
@@ -361,6 +362,69 @@ TEST(DocumentFile, SaveReportsEveryTextItHadToCut)
     EXPECT_EQ(back->overlayList[0].text.size(), 51);
     EXPECT_EQ(back->overlayList[1].fontName.size(), 31);
     EXPECT_EQ(back->fileInfo.size(), 254);
+}
+
+// Where the six texts of a row record lie, and how much of each the writer stores.
+constexpr std::size_t kRowFieldOffset[6] = {0, 30, 50, 70, 90, 110};
+constexpr std::size_t kRowFieldMax[6] = {29, 19, 19, 19, 19, 22};
+
+TEST(DocumentFile, StoredRowsHoldTheCodePageBytesOfEveryKindOfCell)
+{
+    // Cells of every kind the conversion meets: empty, ASCII up to and over each field, code page
+    // letters and the C1 codes that stand for its unassigned bytes, letters it lacks, a character
+    // outside the BMP, and a text that only the conversion brings under the field's length.
+    const std::string cells[] = {"",
+                                 "7",
+                                 "Granite",
+                                 std::string(19, 'n'),
+                                 std::string(20, 'n'),
+                                 std::string(22, 'l'),
+                                 std::string(23, 'l'),
+                                 std::string(29, 'g'),
+                                 std::string(30, 'g'),
+                                 "G-1 \xC3\xA9\xE2\x82\xAC",
+                                 "\xC2\x81\xC2\x9F\xC2\xA0\xC3\xBF",
+                                 "\xD0\xB6",
+                                 "a\xF0\x9F\x98\x80z",
+                                 "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                 std::string(25, 'e') + "\xE2\x82\xAC"};
+    constexpr int kCases = static_cast<int>(std::size(cells));
+    // Enough rows to fill the writer's buffer several times over.
+    constexpr int kRows = 9000;
+    Document doc(UserLocale::point());
+    doc.dataSettings.columnPositions = {2, 6, 1, 3, 5, 4};
+    const std::array<int, 6> columns = doc.dataSettings.gridColumns();
+    doc.table.setRowCount(kRows + 1);
+    std::mt19937 random(5);
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column < 7; ++column)
+            doc.table.setCell(row, column, QString::fromStdString(cells[random() % kCases]));
+        if (row % 7 == 0)
+            doc.table.setCell(row, 0, QStringLiteral("a status of its own")); // never stored
+    }
+
+    std::vector<ChangedText> changes;
+    const std::string bytes = bytesOf(doc, &changes);
+    Bytes expected;
+    std::vector<ChangedText> expectedChanges;
+    for (int row = 1; row <= kRows; ++row) {
+        Record record(144);
+        for (std::size_t i = 0; i < 6; ++i) {
+            bool lossy = false;
+            const std::string stored = toCodePage(doc.table.cell(row, columns[i]), &lossy);
+            record.text(kRowFieldOffset[i], std::string_view(stored).substr(0, kRowFieldMax[i]));
+            if (stored.size() > kRowFieldMax[i] || lossy)
+                expectedChanges.push_back({ChangedText::Place::Cell, row, columns[i]});
+        }
+        expected << record;
+    }
+    ASSERT_EQ(bytes.size(), kFixedPart + expected.size());
+    const std::string rows = bytes.substr(kFixedPart);
+    for (int row = 1; row <= kRows; ++row) {
+        const auto at = static_cast<std::size_t>(row - 1) * 144;
+        ASSERT_EQ(rows.substr(at, 144), expected.str().substr(at, 144)) << "row " << row;
+    }
+    EXPECT_EQ(changes, expectedChanges);
 }
 
 // Runs in a child process: exits with 0 when the save reported the failure.
