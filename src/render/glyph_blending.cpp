@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define QUARVEL_WIDE_BLENDING 1
+#endif
 
 namespace quarvel {
 
@@ -54,7 +58,62 @@ void blendRow(quint32 *dst, const quint32 *src, int n)
         dst[i] = src[i] + byteMul(dst[i], 255 - (src[i] >> 24));
 }
 
+#if defined(QUARVEL_WIDE_BLENDING)
+// The same, eight pixels at a time, on processors that have AVX2 (nearly all since 2013); the
+// program itself is built for any x86-64.
+__attribute__((target("avx2"))) void blendRowWide(quint32 *dst, const quint32 *src, int n)
+{
+    int i = 0;
+    const __m256i mask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i full = _mm256_set1_epi32(255);
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+        __m256i a = _mm256_sub_epi32(full, _mm256_srli_epi32(s, 24));
+        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        __m256i even = _mm256_mullo_epi16(_mm256_and_si256(d, mask), a);
+        even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(even, _mm256_srli_epi16(even, 8)), half), 8);
+        __m256i odd = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), mask), a);
+        odd = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(odd, _mm256_srli_epi16(odd, 8)), half), 8);
+        const __m256i blended = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_add_epi32(s, blended));
+    }
+    if (i < n)
+        blendRow(dst + i, src + i, n - i);
+}
+
+bool wideBlendingAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#else
+void blendRowWide(quint32 *dst, const quint32 *src, int n)
+{
+    blendRow(dst, src, n);
+}
+
+bool wideBlendingAvailable()
+{
+    return false;
+}
+#endif
+
 } // namespace
+
+void blendPixelRow(quint32 *dst, const quint32 *src, int n, bool wide)
+{
+    if (wide && wideBlendingAvailable())
+        blendRowWide(dst, src, n);
+    else
+        blendRow(dst, src, n);
+}
+
+bool GlyphBlender::wideBlending()
+{
+    return wideBlendingAvailable();
+}
 
 GlyphBlender::GlyphBlender(uchar *bits, qsizetype bytesPerLine, int width, int height)
     : m_bits(bits), m_bytesPerLine(bytesPerLine), m_width(width), m_height(height),
@@ -69,6 +128,7 @@ void GlyphBlender::blendRows(const GlyphStamp &s, int top, int bottom) const
     if (left >= right || first >= last)
         return;
     const qsizetype stride = m_bytesPerLine;
+    const bool wide = wideBlendingAvailable();
     // The rows lie far apart in the picture: asking for all of them first lets their loads
     // overlap instead of waiting row by row.
     for (int row = first; row < last; ++row)
@@ -80,7 +140,10 @@ void GlyphBlender::blendRows(const GlyphStamp &s, int top, int bottom) const
             continue;
         const quint32 *src = s.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width);
         quint32 *dst = reinterpret_cast<quint32 *>(m_bits + (s.y + row) * stride) + s.x;
-        blendRow(dst + from, src + from, to - from);
+        if (wide)
+            blendRowWide(dst + from, src + from, to - from);
+        else
+            blendRow(dst + from, src + from, to - from);
     }
 }
 

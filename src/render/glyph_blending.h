@@ -21,6 +21,11 @@ struct GlyphStamp
     int y = 0;
 };
 
+// Source-over of n premultiplied pixels onto n others, with the rounding of Qt's own blending:
+// eight at a time where wide is asked for and the processor has it, else four at a time. For the
+// tests, which compare the two.
+void blendPixelRow(quint32 *dst, const quint32 *src, int n, bool wide);
+
 // Blends glyphs source-over onto an image of 32-bit premultiplied pixels, with the rounding of
 // Qt's own blending. Queued glyphs are blended together by flush(): the image is cut into
 // horizontal bands, one thread each, and every band takes the glyphs in queue order, so each
@@ -44,6 +49,8 @@ public:
     void flush();
     // 1 blends on the calling thread only.
     void setThreads(int threads) { m_threads = std::max(threads, 1); }
+    // Whether this processor blends eight pixels at a time.
+    static bool wideBlending();
 
 private:
     // Large enough that the queue costs little memory, small enough to stay in the cache.

@@ -2,9 +2,12 @@
 // after another. (The GUI application comes from png_writer_test.cpp.)
 
 #include "render/document_drawing.h"
+#include "render/glyph_blending.h"
 #include "render/qpainter_canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <random>
 #include <string>
@@ -105,4 +108,42 @@ TEST(SymbolBatch, PutOffSymbolsAreDrawnByTheEndAndBeforeOtherText)
     QImage white = direct;
     white.fill(Qt::white);
     EXPECT_FALSE(direct == white);
+}
+
+TEST(GlyphBlending, RowsBlendAsQPainterDoesFourOrEightAtATime)
+{
+    // Runs of every length up to a few wide steps, over every kind of pixel: the blended row must
+    // be the one QPainter's source-over gives, on the four-pixel path and on the eight-pixel path
+    // (where the processor has it).
+    std::mt19937 random(23);
+    auto premultiplied = [&] {
+        const quint32 alpha = random() % 4 == 0 ? 255 : random() % 4 == 0 ? 0 : random() % 256;
+        quint32 pixel = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8)
+            pixel |= (alpha == 0 ? 0 : random() % (alpha + 1)) << shift;
+        return pixel;
+    };
+    for (int n = 1; n <= 41; ++n) {
+        for (int trial = 0; trial < 20; ++trial) {
+            QImage source(n, 1, QImage::Format_ARGB32_Premultiplied);
+            QImage target(n, 1, QImage::Format_ARGB32_Premultiplied);
+            auto *src = reinterpret_cast<quint32 *>(source.scanLine(0));
+            auto *dst = reinterpret_cast<quint32 *>(target.scanLine(0));
+            for (int i = 0; i < n; ++i)
+                src[i] = premultiplied(), dst[i] = premultiplied();
+            QImage expected = target.copy();
+            {
+                QPainter painter(&expected);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.drawImage(0, 0, source);
+            }
+            for (const bool wide : {false, true}) {
+                QImage blended = target.copy();
+                blendPixelRow(reinterpret_cast<quint32 *>(blended.scanLine(0)), src, n, wide);
+                ASSERT_EQ(blended, expected) << "n " << n << (wide ? " eight at a time" : " four at a time");
+            }
+        }
+    }
+    if (!GlyphBlender::wideBlending())
+        GTEST_SKIP() << "this processor blends four pixels at a time only";
 }
