@@ -11,7 +11,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quarvel {
 
@@ -27,6 +32,39 @@ constexpr std::size_t kRowTextOffset[6] = {0, 30, 50, 70, 90, 110};
 constexpr std::size_t kRowTextWidth[6] = {30, 20, 20, 20, 20, 22};
 constexpr std::size_t kRowTextMax[6] = {29, 19, 19, 19, 19, 22};
 constexpr std::size_t kGroupNameMax = 30;
+
+// A text of a row record where it lies, and whether it is plain ASCII (then it is its own UTF-8).
+struct FieldText
+{
+    std::string_view text;
+    bool ascii;
+};
+
+#if defined(__SSE2__)
+// Each field is looked at as 32 bytes at once for the NUL that ends it and for bytes above ASCII;
+// the 32 bytes from every field's start lie inside the record.
+static_assert(kRowTextOffset[5] + 32 <= kRowSize);
+
+FieldText rowField(const char *record, std::size_t i)
+{
+    const char *p = record + kRowTextOffset[i];
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    const __m128i zero = _mm_setzero_si128();
+    const auto nuls = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16;
+    const auto above = static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
+                       static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
+    const auto length = static_cast<unsigned>(std::countr_zero(nuls | std::uint32_t(1) << kRowTextWidth[i]));
+    return {{p, length}, (above & ((std::uint32_t(1) << length) - 1)) == 0};
+}
+#else
+FieldText rowField(const char *record, std::size_t i)
+{
+    const std::string_view text = textAt(std::string_view(record, kRowSize), kRowTextOffset[i], kRowTextWidth[i]);
+    return {text, isPlainAscii(text)};
+}
+#endif
 
 bool readCurrent(Document &document, std::string_view bytes)
 {
@@ -50,12 +88,19 @@ bool readCurrent(Document &document, std::string_view bytes)
     const std::array<int, 6> columns = document.dataSettings.gridColumns();
     prepareRows(table, in, kRowSize);
     CellText converted[6];
+    const std::size_t records = in.remaining() / kRowSize;
+    const char *record = in.take(records * kRowSize)->data();
+    // The six columns are a permutation of 1 to 6: every row sets all of them.
+    Table::RowTexts texts;
     int row = 1;
-    while (const auto record = in.take(kRowSize)) {
-        Table::RowTexts texts;
-        for (std::size_t i = 0; i < 6; ++i)
-            texts[static_cast<std::size_t>(columns[i])] =
-                converted[i].toUtf8(textAt(*record, kRowTextOffset[i], kRowTextWidth[i]));
+    for (std::size_t r = 0; r < records; ++r, record += kRowSize) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            const FieldText field = rowField(record, i);
+            std::string_view &text = texts[static_cast<std::size_t>(columns[i])];
+            text = field.text;
+            if (!field.ascii)
+                text = converted[i].toUtf8(text);
+        }
         table.setRowUtf8(row++, texts);
     }
     table.setRowCount(row + 1);

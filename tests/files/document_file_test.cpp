@@ -366,6 +366,7 @@ TEST(DocumentFile, SaveReportsEveryTextItHadToCut)
 
 // Where the six texts of a row record lie, and how much of each the writer stores.
 constexpr std::size_t kRowFieldOffset[6] = {0, 30, 50, 70, 90, 110};
+constexpr std::size_t kRowFieldWidth[6] = {30, 20, 20, 20, 20, 22};
 constexpr std::size_t kRowFieldMax[6] = {29, 19, 19, 19, 19, 22};
 
 TEST(DocumentFile, StoredRowsHoldTheCodePageBytesOfEveryKindOfCell)
@@ -425,6 +426,100 @@ TEST(DocumentFile, StoredRowsHoldTheCodePageBytesOfEveryKindOfCell)
         ASSERT_EQ(rows.substr(at, 144), expected.str().substr(at, 144)) << "row " << row;
     }
     EXPECT_EQ(changes, expectedChanges);
+}
+
+// The text of field i of a row record as the layout defines it: the bytes up to the first NUL
+// within the field, else the whole field, converted from the code page.
+std::string fieldText(std::string_view record, std::size_t i)
+{
+    const std::string_view field = record.substr(kRowFieldOffset[i], kRowFieldWidth[i]);
+    return codePageToUtf8(field.substr(0, field.find('\0')));
+}
+
+// A document file whose row records are the given ones.
+std::string withRows(const std::vector<std::string> &records)
+{
+    std::string bytes = bytesOf(Document(UserLocale::point()));
+    bytes.resize(kFixedPart);
+    for (const std::string &record : records)
+        bytes += record;
+    return bytes;
+}
+
+void expectFieldsRead(const std::vector<std::string> &records)
+{
+    Document read(UserLocale::point());
+    ASSERT_TRUE(readDocument(read, withRows(records)).ok);
+    const std::array<int, 6> columns = read.dataSettings.gridColumns();
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            ASSERT_EQ(read.table.cellUtf8(static_cast<int>(r) + 1, columns[i]), fieldText(records[r], i))
+                << "record " << r << ", field " << i;
+        }
+    }
+}
+
+TEST(DocumentFile, RowFieldsEndAtTheirFirstNulOrTheirWidth)
+{
+    // A field filled to its width with the next one starting right behind it, high bytes on both
+    // sides of every field's end, bytes after a NUL, and an empty field before a full one.
+    std::vector<std::string> records;
+    std::string full(144, 'x');
+    records.push_back(full);
+    std::string high(144, '\xE9');
+    records.push_back(high);
+    std::string edges(144, 'a');
+    for (std::size_t i = 0; i < 6; ++i)
+        edges[kRowFieldOffset[i]] = '\x80';
+    records.push_back(edges);
+    std::string afterNul(144, '\xFF');
+    for (std::size_t i = 0; i < 6; ++i)
+        afterNul.replace(kRowFieldOffset[i], 3, std::string("ok\0", 3));
+    records.push_back(afterNul);
+    std::string empty(144, '\x9D');
+    empty[0] = '\0';
+    empty[50] = '\0';
+    records.push_back(empty);
+    std::string lastByte(144, 'b');
+    for (std::size_t i = 0; i < 6; ++i)
+        lastByte[kRowFieldOffset[i] + kRowFieldWidth[i] - 1] = '\x8A';
+    records.push_back(lastByte);
+    expectFieldsRead(records);
+
+    Document read(UserLocale::point());
+    ASSERT_TRUE(readDocument(read, withRows(records)).ok);
+    EXPECT_EQ(read.table.cell(1, 1), QString(30, QLatin1Char('x')));
+    EXPECT_EQ(read.table.cell(1, 6), QString(22, QLatin1Char('x')));
+    EXPECT_EQ(read.table.cell(2, 2), QString(20, QChar(0xE9)));
+    EXPECT_EQ(read.table.cell(3, 1), QString(QChar(0x20AC)) + QString(29, QLatin1Char('a')));
+    EXPECT_EQ(read.table.cell(4, 3), QStringLiteral("ok"));
+    EXPECT_EQ(read.table.cell(5, 1), QString());
+    EXPECT_EQ(read.table.cell(5, 2), QString(20, QChar(0x9D)));
+    EXPECT_EQ(read.table.cell(6, 1), QString(29, QLatin1Char('b')) + QChar(0x0160));
+}
+
+TEST(DocumentFile, RandomRowRecordsReadAsTheirFieldBytes)
+{
+    // NULs and high bytes at every place in and around the fields, thinly and densely.
+    const char ascii[] = {'a', '7', ' ', '~', '\x01'};
+    const char high[] = {'\x80', '\x81', '\x9F', '\xA0', '\xE9', '\xFF'};
+    std::mt19937 random(11);
+    std::vector<std::string> records;
+    for (unsigned r = 0; r < 3000; ++r) {
+        const unsigned nulOneIn = 2 + r % 4 * 12;
+        const unsigned highOneIn = 1 + r / 4 % 3 * 20;
+        std::string record(144, '\0');
+        for (char &c : record) {
+            if (random() % nulOneIn == 0)
+                c = '\0';
+            else if (random() % highOneIn == 0)
+                c = high[random() % std::size(high)];
+            else
+                c = ascii[random() % std::size(ascii)];
+        }
+        records.push_back(record);
+    }
+    expectFieldsRead(records);
 }
 
 // Runs in a child process: exits with 0 when the save reported the failure.
