@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -145,5 +146,5 @@ TEST(GlyphBlending, RowsBlendAsQPainterDoesFourOrEightAtATime)
         }
     }
     if (!GlyphBlender::wideBlending())
-        GTEST_SKIP() << "this processor blends four pixels at a time only";
+        std::printf("note: this processor blends four pixels at a time only\n");
 }
