@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <ranges>
@@ -33,9 +35,11 @@ class Spellings
 public:
     const Value *find(std::string_view label) const
     {
-        for (const auto &[text, value] : m_first) {
-            if (text == label)
-                return &value;
+        const std::uint64_t head = headOf(label);
+        for (const First &first : m_first) {
+            if (first.head == head && first.text.size() == label.size() &&
+                (label.size() <= 8 || std::memcmp(first.text.data() + 8, label.data() + 8, label.size() - 8) == 0))
+                return &first.value;
         }
         if (m_more.empty())
             return nullptr;
@@ -46,14 +50,33 @@ public:
     void add(std::string_view label, Value value)
     {
         if (m_first.size() < kDirect)
-            m_first.emplace_back(std::string(label), value);
+            m_first.push_back({headOf(label), std::string(label), value});
         else
             m_more.emplace(std::string(label), value);
     }
 
 private:
+    // The first eight bytes, zero-padded: most labels differ there, or end there.
+    static std::uint64_t headOf(std::string_view label)
+    {
+        std::uint64_t head = 0;
+        if (label.size() >= 8) {
+            std::memcpy(&head, label.data(), 8);
+        } else {
+            for (std::size_t i = 0; i < label.size(); ++i)
+                head |= std::uint64_t(static_cast<unsigned char>(label[i])) << (8 * i);
+        }
+        return head;
+    }
+
+    struct First
+    {
+        std::uint64_t head;
+        std::string text;
+        Value value;
+    };
     static constexpr std::size_t kDirect = 8;
-    std::vector<std::pair<std::string, Value>> m_first;
+    std::vector<First> m_first;
     std::unordered_map<std::string, Value, TextHash, std::equal_to<>> m_more;
 };
 
