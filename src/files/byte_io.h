@@ -147,6 +147,8 @@ private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     QIODevice *m_sink;
     std::string m_buffer;
+    std::size_t m_written = 0;     // bytes handed to the device
+    std::size_t m_writtenBack = 0; // of those, bytes sent on to the disk
     bool m_failed = false;
 };
 

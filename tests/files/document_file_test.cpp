@@ -568,6 +568,19 @@ TEST_F(DocumentSave, ReplacesTheOldFileWhenComplete)
     EXPECT_EQ(test::readTestFile(path), bytesOf(doc));
 }
 
+TEST_F(DocumentSave, ALargeDocumentIsStoredByteForByte)
+{
+    // Larger than the writer's buffer and than the stretch it sends on to the disk at a time.
+    Document doc(UserLocale::point());
+    doc.table.setRowCount(70000);
+    for (int row = 1; row < 70000; ++row)
+        doc.table.setCell(row, 1 + row % 6, QString::number(row));
+    ASSERT_TRUE(saveDocument(doc, path).ok);
+    const std::string stored = test::readTestFile(path);
+    EXPECT_EQ(stored.size(), kFixedPart + 69999 * 144);
+    EXPECT_TRUE(stored == bytesOf(doc)) << "the saved file differs from the document's bytes";
+}
+
 TEST_F(DocumentSave, FailingHalfWayLeavesTheOldFileByteForByte)
 {
     // A file size limit makes the writes fail part of the way through, as a full disk does.
