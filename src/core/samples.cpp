@@ -1,5 +1,6 @@
 #include "core/samples.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quarvel {
@@ -9,6 +10,9 @@ namespace {
 // Length in bytes of the first `characters` UTF-16 units' worth of UTF-8 text.
 std::size_t utf8Prefix(std::string_view text, int characters)
 {
+    // No character takes fewer bytes than UTF-16 units.
+    if (text.size() <= static_cast<std::size_t>(std::max(characters, 0)))
+        return text.size();
     std::size_t i = 0;
     int units = 0;
     while (i < text.size()) {
