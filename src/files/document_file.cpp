@@ -1,6 +1,7 @@
 #include "files/document_file.h"
 
 #include "core/codepage.h"
+#include "core/parallel.h"
 #include "files/byte_io.h"
 #include "files/qvd_shared_sections.h"
 #include "files/file_bytes.h"
@@ -66,7 +67,30 @@ FieldText rowField(const char *record, std::size_t i)
 }
 #endif
 
-bool readCurrent(Document &document, std::string_view bytes)
+// Below this many records a thread costs more than it saves, and the unused end of its share of
+// the table's text chunks would weigh on a small document.
+constexpr int kRecordsPerThread = 1 << 18;
+
+// Row records into the rows from firstRow on, through the table or through a thread's writer.
+template <typename Rows>
+void readRows(Rows &rows, const char *record, int firstRow, int count, const std::array<int, 6> &columns)
+{
+    CellText converted[6];
+    // The six columns are a permutation of 1 to 6: every row sets all of them.
+    Table::RowTexts texts;
+    for (int row = firstRow; row < firstRow + count; ++row, record += kRowSize) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            const FieldText field = rowField(record, i);
+            std::string_view &text = texts[static_cast<std::size_t>(columns[i])];
+            text = field.text;
+            if (!field.ascii)
+                text = converted[i].toUtf8(text);
+        }
+        rows.setRowUtf8(row, texts);
+    }
+}
+
+bool readCurrent(Document &document, std::string_view bytes, int threads)
 {
     ByteReader in(bytes);
     in.skip(kHeaderSize);
@@ -86,26 +110,45 @@ bool readCurrent(Document &document, std::string_view bytes)
 
     Table &table = document.table;
     const std::array<int, 6> columns = document.dataSettings.gridColumns();
+    const int rowsBefore = table.rowCount();
     prepareRows(table, in, kRowSize);
-    CellText converted[6];
     const std::size_t records = in.remaining() / kRowSize;
-    const char *record = in.take(records * kRowSize)->data();
-    // The six columns are a permutation of 1 to 6: every row sets all of them.
-    Table::RowTexts texts;
-    int row = 1;
-    for (std::size_t r = 0; r < records; ++r, record += kRowSize) {
-        for (std::size_t i = 0; i < 6; ++i) {
-            const FieldText field = rowField(record, i);
-            std::string_view &text = texts[static_cast<std::size_t>(columns[i])];
-            text = field.text;
-            if (!field.ascii)
-                text = converted[i].toUtf8(text);
-        }
-        table.setRowUtf8(row++, texts);
+    const char *first = in.take(records * kRowSize)->data();
+    const int count = static_cast<int>(records);
+    // Threads fill rows through writers of their own, which only blank rows may take. The title
+    // row goes through the first writer too, once cleared: then the table keeps no chunk of its
+    // own beside the writers' for a few titles.
+    bool blank = !table.hasStatusText(0);
+    for (int r = 1; blank && r < rowsBefore; ++r)
+        blank = table.isBlank(r);
+    if (!blank) {
+        readRows(table, first, 1, count, columns);
+        table.setRowCount(count + 2);
+        for (int i = 0; i < 6; ++i)
+            table.setCell(0, columns[static_cast<std::size_t>(i)], document.dataSettings.title(i));
+        return true;
     }
-    table.setRowCount(row + 1);
-    for (int i = 0; i < 6; ++i)
-        table.setCell(0, columns[static_cast<std::size_t>(i)], document.dataSettings.title(i));
+    table.setRowUtf8(0, {});
+    const int parts = threadsFor(count, kRecordsPerThread, threads);
+    std::vector<Table::RowWriter> writers;
+    for (int t = 0; t < parts; ++t)
+        writers.push_back(table.rowWriter());
+    inParallel(parts, [&](int t) {
+        const int from = stretchStart(count, parts, t);
+        const int to = stretchStart(count, parts, t + 1);
+        readRows(writers[static_cast<std::size_t>(t)], first + static_cast<std::size_t>(from) * kRowSize, from + 1,
+                 to - from, columns);
+    });
+    QByteArray titles[6];
+    Table::RowTexts titleRow;
+    for (std::size_t i = 0; i < 6; ++i) {
+        titles[i] = document.dataSettings.title(static_cast<int>(i)).toUtf8();
+        titleRow[static_cast<std::size_t>(columns[i])] = std::string_view(titles[i].constData(), static_cast<std::size_t>(titles[i].size()));
+    }
+    writers.front().setRowUtf8(0, titleRow);
+    for (Table::RowWriter &writer : writers)
+        table.takeTexts(writer);
+    table.setRowCount(count + 2);
     return true;
 }
 
@@ -157,7 +200,7 @@ void applyRowMinimum(Table &table)
         table.setRowCount(kMinimumGridRows);
 }
 
-ReadResult readDocument(Document &document, std::string_view bytes)
+ReadResult readDocument(Document &document, std::string_view bytes, int threads)
 {
     ReadResult result;
     ByteReader in(bytes);
@@ -178,7 +221,7 @@ ReadResult readDocument(Document &document, std::string_view bytes)
         result.ok = readVersion40(document, bytes);
     } else if (first == 4 && second == 5) {
         result.layout = DocumentLayout::Current;
-        result.ok = readCurrent(document, bytes);
+        result.ok = readCurrent(document, bytes, threads);
     }
     if (result.ok)
         applyRowMinimum(document.table);

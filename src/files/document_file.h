@@ -29,7 +29,8 @@ struct ReadResult
 // A reader fills a freshly created document; after a failure the document is to be discarded.
 // Each takes either the file name or the file's bytes.
 ReadResult openDocument(Document &document, const QString &fileName);
-ReadResult readDocument(Document &document, std::string_view bytes);
+// threads: how many threads share the rows of a fresh document; 0 chooses by the cores and the size.
+ReadResult readDocument(Document &document, std::string_view bytes, int threads = 0);
 
 // The grid keeps at least this many rows, the title row included, after a file is read.
 constexpr int kMinimumGridRows = 101;

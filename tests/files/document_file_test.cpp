@@ -498,14 +498,14 @@ TEST(DocumentFile, RowFieldsEndAtTheirFirstNulOrTheirWidth)
     EXPECT_EQ(read.table.cell(6, 1), QString(29, QLatin1Char('b')) + QChar(0x0160));
 }
 
-TEST(DocumentFile, RandomRowRecordsReadAsTheirFieldBytes)
+// Row records with NULs and high bytes at every place in and around the fields, thinly and densely.
+std::vector<std::string> randomRecords(unsigned count)
 {
-    // NULs and high bytes at every place in and around the fields, thinly and densely.
     const char ascii[] = {'a', '7', ' ', '~', '\x01'};
     const char high[] = {'\x80', '\x81', '\x9F', '\xA0', '\xE9', '\xFF'};
     std::mt19937 random(11);
     std::vector<std::string> records;
-    for (unsigned r = 0; r < 3000; ++r) {
+    for (unsigned r = 0; r < count; ++r) {
         const unsigned nulOneIn = 2 + r % 4 * 12;
         const unsigned highOneIn = 1 + r / 4 % 3 * 20;
         std::string record(144, '\0');
@@ -519,7 +519,50 @@ TEST(DocumentFile, RandomRowRecordsReadAsTheirFieldBytes)
         }
         records.push_back(record);
     }
-    expectFieldsRead(records);
+    return records;
+}
+
+TEST(DocumentFile, RandomRowRecordsReadAsTheirFieldBytes)
+{
+    expectFieldsRead(randomRecords(3000));
+}
+
+TEST(DocumentFile, RowsReadOnSeveralThreadsAreTheRowsReadOnOne)
+{
+    // Moved columns, so that each thread places the fields and the titles by the grid positions.
+    std::string bytes = withRows(randomRecords(1000));
+    Bytes positions;
+    for (std::int32_t p : {2, 6, 1, 3, 5, 4})
+        positions.i32(p);
+    bytes.replace(12 + 372 + 600, 24, positions.str());
+
+    const auto read = [&](Document &doc, int threads) {
+        EXPECT_TRUE(readDocument(doc, bytes, threads).ok);
+        std::vector<QString> cells;
+        for (int row = 0; row < doc.table.rowCount(); ++row) {
+            for (int column = 0; column < 7; ++column)
+                cells.push_back(doc.table.cell(row, column));
+        }
+        return cells;
+    };
+    Document one(UserLocale::point());
+    const std::vector<QString> reference = read(one, 1);
+    ASSERT_EQ(one.table.rowCount(), 1002);
+    EXPECT_EQ(one.table.cell(0, 2), one.dataSettings.title(0)) << "the group title in the grid's second column";
+    for (const int threads : {2, 3, 7}) {
+        Document doc(UserLocale::point());
+        EXPECT_TRUE(read(doc, threads) == reference) << threads << " threads";
+    }
+    // A document that holds texts already is read on the calling thread, over what it holds; the
+    // title row's status text stays.
+    Document used(UserLocale::point());
+    used.table.setCell(40, 3, QStringLiteral("old"));
+    EXPECT_TRUE(read(used, 2) == reference);
+    Document status(UserLocale::point());
+    status.table.setCell(0, 0, QStringLiteral("a status of its own"));
+    std::vector<QString> expected = reference;
+    expected[0] = QStringLiteral("a status of its own");
+    EXPECT_TRUE(read(status, 2) == expected);
 }
 
 // Runs in a child process: exits with 0 when the save reported the failure.
