@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     const qint64 fileSize = QFile(documentPath).size();
 
     std::unique_ptr<Document> opened;
-    const double read = bench::medianSeconds(
+    const bench::Timing reading = bench::medianTimes(
         runs, [&] { opened = std::make_unique<Document>(locale); },
         [&] { openDocument(*opened, documentPath); });
     const bench::Timing opening = bench::medianTimes(
@@ -89,7 +89,8 @@ int main(int argc, char **argv)
     std::printf("import text file (with buildGroups + evaluateSamples): median %.3f s of %d runs (processor %.3f s)\n",
                 import, runs, importCpu);
     std::printf("saveDocument: median %.3f s of %d runs (processor %.3f s)\n", save, runs, saveCpu);
-    std::printf("openDocument (reading only): median %.3f s of %d runs\n", read, runs);
+    std::printf("openDocument (reading only): median %.3f s of %d runs (processor %.3f s)\n", reading.wall, runs,
+                reading.cpu);
     std::printf("Open (reading, titles, buildGroups, evaluateSamples): median %.3f s of %d runs (processor %.3f s)\n",
                 open, runs, openCpu);
     std::printf("opened document: %.1f bytes/row\n", double(after - before) / rows);
