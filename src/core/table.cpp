@@ -174,22 +174,60 @@ void Table::setBlock(Row &row, char *block, std::size_t size)
 
 namespace {
 
+// Texts under 128 bytes each, as nearly every row has them: one byte of length each.
+bool shortTexts(const Table::RowTexts &texts)
+{
+    std::size_t sizes = 0;
+    for (const auto &t : texts)
+        sizes |= t.size();
+    return sizes < 0x80;
+}
+
 // Bytes of the block that holds these texts.
 std::size_t blockSize(const Table::RowTexts &texts)
 {
     std::size_t size = 0;
+    if (shortTexts(texts)) {
+        for (const auto &t : texts)
+            size += t.size();
+        return size + Table::kColumns;
+    }
     for (const auto &t : texts)
         size += lengthBytes(t.size()) + t.size();
     return size;
 }
 
+// A cell's few bytes by fixed-size moves, which the compiler inlines, rather than a memcpy call.
+inline void copyText(char *to, std::string_view text)
+{
+    const std::size_t n = text.size();
+    const char *from = text.data();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+        std::memcpy(to, from, n);
+    }
+}
+
 void writeBlock(char *p, const Table::RowTexts &texts)
 {
-    for (const auto &t : texts)
-        writeLength(p, t.size());
+    if (shortTexts(texts)) {
+        for (const auto &t : texts)
+            *p++ = static_cast<char>(t.size());
+    } else {
+        for (const auto &t : texts)
+            writeLength(p, t.size());
+    }
     for (const auto &t : texts) {
-        if (!t.empty())
-            std::memcpy(p, t.data(), t.size());
+        copyText(p, t);
         p += t.size();
     }
 }

@@ -5,6 +5,9 @@
 #include "files/file_bytes.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -23,6 +26,11 @@ struct Piece
 {
     std::string_view text;
     bool ended = false;
+    // Where the quick scan found the line: its first TABs (tabs < 0: not scanned) and whether it
+    // is plain ASCII.
+    int tabs = -1;
+    std::size_t tab[5] = {};
+    bool ascii = false;
 };
 
 // Reads the file front to back. A line that fits the limit is taken where it lies in the file;
@@ -36,6 +44,9 @@ public:
     {
         if (m_at >= m_bytes.size())
             return false;
+        if (scanNext(piece))
+            return true;
+        piece.tabs = -1;
         const char *start = m_bytes.data() + m_at;
         // A CR LF ending counts as one character, so a line of the limit may take one byte more.
         const std::size_t window = std::min(m_bytes.size() - m_at, kLineLimit + 1);
@@ -53,6 +64,49 @@ public:
     }
 
 private:
+    // The common line, 16 bytes at a time: its LF, its first five TABs and any byte above 0x7F in
+    // one pass. False where the line is not found this way, for the general reading to take.
+    bool scanNext(Piece &piece)
+    {
+#if defined(__SSE2__)
+        const char *start = m_bytes.data() + m_at;
+        const std::size_t left = m_bytes.size() - m_at;
+        const std::size_t window = std::min(left, kLineLimit + 1);
+        const __m128i lfs = _mm_set1_epi8('\n');
+        const __m128i tabs = _mm_set1_epi8('\t');
+        unsigned high = 0;
+        int found = 0;
+        for (std::size_t at = 0; at < window && at + 16 <= left; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + at));
+            const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lfs)));
+            auto tab = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs)));
+            auto above = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+            const unsigned before = lf ? (1u << __builtin_ctz(lf)) - 1 : 0xFFFFu;
+            tab &= before;
+            above &= before;
+            high |= above;
+            for (; tab && found < 5; tab &= tab - 1)
+                piece.tab[found++] = at + static_cast<std::size_t>(__builtin_ctz(tab));
+            if (!lf)
+                continue;
+            const std::size_t end = at + static_cast<std::size_t>(__builtin_ctz(lf));
+            const bool crlf = end > 0 && start[end - 1] == '\r';
+            const std::size_t length = end - (crlf ? 1 : 0);
+            if (end >= window || length + 1 > kLineLimit)
+                return false;
+            piece.text = std::string_view(start, length);
+            piece.ended = true;
+            piece.tabs = found;
+            piece.ascii = high == 0;
+            m_at += end + 1;
+            return true;
+        }
+#else
+        (void)piece;
+#endif
+        return false;
+    }
+
     bool slowNext(Piece &piece)
     {
         m_line.clear();
@@ -121,9 +175,25 @@ bool isAscii(std::string_view text)
 bool rowTexts(const Piece &piece, std::string (&utf8)[6], Table::RowTexts &texts)
 {
     std::string_view fields[6];
-    if (!splitLine(piece, fields))
-        return false;
-    const bool ascii = isAscii(piece.text);
+    bool ascii;
+    if (piece.tabs >= 0) {
+        // Fields between the TABs the scan found, the last one to the end of the line, as
+        // splitLine cuts them.
+        if (piece.tabs < 3)
+            return false;
+        std::size_t from = 0;
+        const int cut = std::min(piece.tabs, 5);
+        for (int i = 0; i < cut; ++i) {
+            fields[i] = piece.text.substr(from, piece.tab[i] - from);
+            from = piece.tab[i] + 1;
+        }
+        fields[cut] = piece.text.substr(from);
+        ascii = piece.ascii;
+    } else {
+        if (!splitLine(piece, fields))
+            return false;
+        ascii = isAscii(piece.text);
+    }
     for (int i = 0; i < 6; ++i) {
         if (ascii) {
             texts[static_cast<std::size_t>(i + 1)] = fields[i];
