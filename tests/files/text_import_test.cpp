@@ -53,6 +53,19 @@ TEST_P(ImportLine, SplitsIntoSixFieldsOrRejects)
     }
 }
 
+TEST_P(ImportLine, IsCutTheSameWithMoreOfTheFileBehindIt)
+{
+    // Far from the end of the file a line is scanned in wide steps; it must be cut as near it.
+    const std::string &line = GetParam().line;
+    if (line.empty() || line.back() != '\n')
+        GTEST_SKIP() << "only a line with an LF can have more behind it";
+    Document doc(UserLocale::point());
+    const ImportResult result = import(doc, line + "Next\t1\t2\t3\tfollowing line\n");
+    EXPECT_EQ(result.ok, GetParam().accepted);
+    EXPECT_EQ(result.rowsImported, GetParam().accepted ? 2 : 0);
+    EXPECT_EQ(rowOf(doc, 1), GetParam().accepted ? GetParam().cells : QStringList(6, QString()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, ImportLine, testing::Values(
     LineCase{"FourFields", "A\t1\t2\t3\n", true, {"A", "1", "2", "3", "", ""}},
     LineCase{"FiveFields", "A\t1\t2\t3\t4\n", true, {"A", "1", "2", "3", "4", ""}},
