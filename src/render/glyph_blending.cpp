@@ -147,46 +147,92 @@ void GlyphBlender::blendRows(const GlyphStamp &s, int top, int bottom) const
     }
 }
 
-void GlyphBlender::blendBand(int top, int bottom) const
+void GlyphBlender::blendBand(const std::vector<GlyphStamp> &stamps, int top, int bottom) const
 {
-    for (const GlyphStamp &s : m_queue) {
+    for (const GlyphStamp &s : stamps) {
         if (s.y < bottom && s.y + s.height > top)
             blendRows(s, top, bottom);
     }
 }
 
-void GlyphBlender::flush()
+std::vector<int> GlyphBlender::bandEdges(const std::vector<GlyphStamp> &stamps, int bands) const
 {
-    const int threads = m_queue.size() >= kParallelMinimum ? std::min(m_threads, m_height) : 1;
-    if (threads == 1) {
-        for (const GlyphStamp &s : m_queue)
-            blend(s);
-        m_queue.clear();
-        return;
-    }
     // Bands of about equal numbers of glyphs: samples gather where the data do.
     std::vector<int> perRow(static_cast<std::size_t>(m_height) + 1, 0);
-    for (const GlyphStamp &s : m_queue)
+    for (const GlyphStamp &s : stamps)
         ++perRow[static_cast<std::size_t>(std::clamp(s.y + s.height / 2, 0, m_height - 1))];
     std::vector<int> edges{0};
     std::size_t seen = 0;
-    for (int row = 0; row < m_height && static_cast<int>(edges.size()) < threads; ++row) {
+    for (int row = 0; row < m_height && static_cast<int>(edges.size()) < bands; ++row) {
         seen += static_cast<std::size_t>(perRow[static_cast<std::size_t>(row)]);
-        if (seen * static_cast<std::size_t>(threads) >= m_queue.size() * edges.size())
+        if (seen * static_cast<std::size_t>(bands) >= stamps.size() * edges.size())
             edges.push_back(row + 1);
     }
     edges.push_back(m_height);
-    std::vector<std::thread> helpers;
-    std::size_t band = 1;
+    return edges;
+}
+
+GlyphBlender::~GlyphBlender()
+{
+    wait();
+}
+
+void GlyphBlender::wait()
+{
+    for (std::thread &blender : m_blenders)
+        blender.join();
+    m_blenders.clear();
+}
+
+void GlyphBlender::flushBehind()
+{
+    wait();
+    const int threads = std::min(m_threads, m_height);
+    if (threads == 1) {
+        flush();
+        return;
+    }
+    // The full queue is blended by threads of its own while the caller fills the next one; the
+    // next is not blended before this one is done, so every pixel sees the blends in order.
+    std::swap(m_queue, m_blending);
+    m_queue.clear();
+    m_queue.reserve(kQueueSize);
+    const std::vector<int> edges = bandEdges(m_blending, threads);
+    std::size_t band = 0;
     try {
         for (; band + 1 < edges.size(); ++band)
-            helpers.emplace_back([this, &edges, band] { blendBand(edges[band], edges[band + 1]); });
+            m_blenders.emplace_back([this, top = edges[band], bottom = edges[band + 1]] {
+                blendBand(m_blending, top, bottom);
+            });
     } catch (const std::system_error &) {
         // No thread to be had: the bands left are blended here.
     }
     for (; band + 1 < edges.size(); ++band)
-        blendBand(edges[band], edges[band + 1]);
-    blendBand(edges[0], edges[1]);
+        blendBand(m_blending, edges[band], edges[band + 1]);
+}
+
+void GlyphBlender::flush()
+{
+    wait();
+    const int threads = m_queue.size() >= kParallelMinimum ? std::min(m_threads, m_height) : 1;
+    if (threads == 1) {
+        for (const GlyphStamp &s : m_queue)
+            blendRows(s, 0, m_height);
+        m_queue.clear();
+        return;
+    }
+    const std::vector<int> edges = bandEdges(m_queue, threads);
+    std::vector<std::thread> helpers;
+    std::size_t band = 1;
+    try {
+        for (; band + 1 < edges.size(); ++band)
+            helpers.emplace_back([this, &edges, band] { blendBand(m_queue, edges[band], edges[band + 1]); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the bands left are blended here.
+    }
+    for (; band + 1 < edges.size(); ++band)
+        blendBand(m_queue, edges[band], edges[band + 1]);
+    blendBand(m_queue, edges[0], edges[1]);
     for (std::thread &helper : helpers)
         helper.join();
     m_queue.clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,15 @@ class GlyphBlender
 {
 public:
     GlyphBlender(uchar *bits, qsizetype bytesPerLine, int width, int height);
+    GlyphBlender(const GlyphBlender &) = delete;
+    GlyphBlender &operator=(const GlyphBlender &) = delete;
+    ~GlyphBlender();
 
-    void blend(const GlyphStamp &stamp) { blendRows(stamp, 0, m_height); }
+    void blend(const GlyphStamp &stamp)
+    {
+        wait();
+        blendRows(stamp, 0, m_height);
+    }
     // Inline: a million samples queue a glyph each.
     void queue(const GlyphStamp &stamp)
     {
@@ -43,10 +51,13 @@ public:
             m_queue.reserve(kQueueSize);
         m_queue.push_back(stamp);
         if (m_queue.size() == kQueueSize)
-            flush();
+            flushBehind();
     }
     // Blends what is queued; every thread has finished when it returns.
     void flush();
+    // Waits until the glyphs handed to other threads are blended: the image is not to be touched
+    // otherwise while glyphs are queued.
+    void wait();
     // 1 blends on the calling thread only.
     void setThreads(int threads) { m_threads = std::max(threads, 1); }
     // Whether this processor blends eight pixels at a time.
@@ -58,7 +69,11 @@ private:
 
     // The part of the glyph on image rows [top, bottom).
     void blendRows(const GlyphStamp &stamp, int top, int bottom) const;
-    void blendBand(int top, int bottom) const;
+    void blendBand(const std::vector<GlyphStamp> &stamps, int top, int bottom) const;
+    // Row edges of `bands` bands holding about equal numbers of the glyphs.
+    std::vector<int> bandEdges(const std::vector<GlyphStamp> &stamps, int bands) const;
+    // Starts blending the full queue on other threads and returns at once.
+    void flushBehind();
 
     uchar *m_bits;
     qsizetype m_bytesPerLine;
@@ -66,6 +81,8 @@ private:
     int m_height;
     int m_threads;
     std::vector<GlyphStamp> m_queue;
+    std::vector<GlyphStamp> m_blending;   // what the threads in m_blenders blend
+    std::vector<std::thread> m_blenders;
 };
 
 } // namespace quarvel

@@ -165,6 +165,7 @@ void QPainterCanvas::setBrushStyle(BrushStyle style)
 
 void QPainterCanvas::fillRect(const QRect &rect)
 {
+    flushSymbols(); // queued symbols lie under it, and no thread may be blending meanwhile
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_brushStyle != BrushStyle::Clear)
         m_painter.fillRect(rect, QBrush(toQColor(m_brushColor), toQtBrush(m_brushStyle)));
@@ -196,6 +197,7 @@ QPolygon toPolygon(std::span<const IntPoint> points)
 
 void QPainterCanvas::lineTo(int x, int y)
 {
+    flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
     m_painter.setPen(m_pen);
     m_painter.drawLine(m_position, QPoint(x, y));
@@ -204,6 +206,7 @@ void QPainterCanvas::lineTo(int x, int y)
 
 void QPainterCanvas::polyline(std::span<const IntPoint> points)
 {
+    flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
     m_painter.setPen(m_pen);
     m_painter.drawPolyline(toPolygon(points));
@@ -211,6 +214,7 @@ void QPainterCanvas::polyline(std::span<const IntPoint> points)
 
 void QPainterCanvas::polygon(std::span<const IntPoint> points)
 {
+    flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
     m_painter.setPen(m_pen);
     m_painter.setBrush(QBrush(toQColor(m_brushColor), toQtBrush(m_brushStyle)));
@@ -220,6 +224,7 @@ void QPainterCanvas::polygon(std::span<const IntPoint> points)
 
 void QPainterCanvas::bezier(std::span<const IntPoint, 4> points)
 {
+    flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
     m_painter.setPen(m_pen);
     QPainterPath path(QPointF(points[0].x, points[0].y));
@@ -232,6 +237,7 @@ void QPainterCanvas::bezier(std::span<const IntPoint, 4> points)
 
 void QPainterCanvas::ellipse(int left, int top, int right, int bottom)
 {
+    flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
     m_painter.setPen(m_pen);
     m_painter.setBrush(QBrush(toQColor(m_brushColor), toQtBrush(m_brushStyle)));

@@ -81,6 +81,36 @@ TEST(SymbolBatch, ThreadsGiveThePixelsOfOneThread)
     EXPECT_TRUE(drawn(*doc, 2) == plain);
 }
 
+TEST(SymbolBatch, FullQueuesBlendedBesideTheDrawingKeepTheOrder)
+{
+    // More symbols than one queue holds: full queues are blended by other threads while the next
+    // fills. Runs of 1,000 samples on one spot each come back to 50 spots again and again in
+    // another group's colour, so the colour left on a spot tells which run was blended last; a
+    // few labels between them wait for those threads.
+    const int rows = 210000;
+    auto doc = std::make_unique<Document>(UserLocale::point());
+    doc->table.setRowCount(rows + 1);
+    const char *groups[] = {"A", "B", "C", "D", "E"};
+    for (int r = 1; r <= rows; ++r) {
+        const int run = (r - 1) / 1000;
+        const int spot = run % 50;
+        const std::string bottom = std::to_string(10 + spot);
+        const std::string label = r % 40000 == 0 ? "L" : "";
+        doc->table.setRowUtf8(r, {"", groups[run / 50 % 5], bottom, "30", std::to_string(60 - spot), "", label});
+    }
+    doc->buildGroups();
+    const ColorRef colours[] = {0x0000FF, 0x00A000, 0xFF0000, 0x00A0FF, 0x800080};
+    for (int i = 0; i < doc->groupList.size(); ++i) {
+        doc->groupList.group(i).color = colours[i];
+        doc->groupList.group(i).symbolSize = 10;
+    }
+    doc->evaluateSamples();
+    ASSERT_EQ(doc->validSamples(), rows);
+    const QImage one = drawn(*doc, 1);
+    for (const int threads : {2, 3})
+        EXPECT_TRUE(drawn(*doc, threads) == one) << threads << " threads";
+}
+
 TEST(SymbolBatch, PutOffSymbolsAreDrawnByTheEndAndBeforeOtherText)
 {
     QImage batched(60, 40, QImage::Format_ARGB32_Premultiplied);
