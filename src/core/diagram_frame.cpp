@@ -94,24 +94,6 @@ PointPair DiagramFrame::clipSegment(PointF p1, PointF p2) const
     return piece;
 }
 
-IntPoint DiagramFrame::upperSamplePixel(float bottom, float left, float right) const
-{
-    const float b = bottom * 0.01f, l = left * 0.01f, r = right * 0.01f;
-    const float u = ((r - b) + 1) * 0.5f;
-    const float x = clockwise ? leftX + u * width : leftX + (1 - u) * width;
-    const float y = apexY + (1 - l) * height;
-    return {truncated(x), truncated(y)};
-}
-
-IntPoint DiagramFrame::lowerSamplePixel(float bottom, float right, float down) const
-{
-    const float b = bottom * 0.01f, r = right * 0.01f, d = down * 0.01f;
-    const float u = ((r - b) + 1) * 0.5f;
-    const float x = clockwise ? leftX + u * width : leftX + (1 - u) * width;
-    const float y = lowerY - (1 - d) * height;
-    return {truncated(x), truncated(y)};
-}
-
 IntPoint DiagramFrame::weightsToFramePixel(float left, float right, float apex) const
 {
     return mapWeights(leftX, apexY, width, height, left, right, apex);

@@ -87,8 +87,23 @@ struct DiagramFrame
     // The piece of p1-p2 inside the quadrilateral; visible exactly when count is 2.
     PointPair clipSegment(PointF p1, PointF p2) const;
 
-    IntPoint upperSamplePixel(float bottom, float left, float right) const;
-    IntPoint lowerSamplePixel(float bottom, float right, float down) const;
+    // Inline: a million samples are placed at a time.
+    IntPoint upperSamplePixel(float bottom, float left, float right) const
+    {
+        const float b = bottom * 0.01f, l = left * 0.01f, r = right * 0.01f;
+        const float u = ((r - b) + 1) * 0.5f;
+        const float x = clockwise ? leftX + u * width : leftX + (1 - u) * width;
+        const float y = apexY + (1 - l) * height;
+        return {truncated(x), truncated(y)};
+    }
+    IntPoint lowerSamplePixel(float bottom, float right, float down) const
+    {
+        const float b = bottom * 0.01f, r = right * 0.01f, d = down * 0.01f;
+        const float u = ((r - b) + 1) * 0.5f;
+        const float x = clockwise ? leftX + u * width : leftX + (1 - u) * width;
+        const float y = lowerY - (1 - d) * height;
+        return {truncated(x), truncated(y)};
+    }
     IntPoint weightsToFramePixel(float left, float right, float apex) const;
 
 private:
