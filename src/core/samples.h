@@ -108,6 +108,49 @@ public:
     static constexpr std::uint16_t kWhole = 0xFFFF; // style of a sample kept in m_whole
     // The index under which samples of this style are kept; kWhole once there are too many.
     std::uint16_t styleIndex(const Style &style);
+    // Every style index given so far is below this.
+    int styleCount() const { return static_cast<int>(m_styles.size()); }
+
+    // What drawing reads of a sample: the same bits as operator[] gives, without the rest.
+    struct Drawn
+    {
+        std::array<float, 4> percents{};
+        Style style;
+        std::uint16_t styleIndex = kWhole; // kWhole for a sample kept whole
+        char kind = 't';
+        std::string_view labelUtf8;
+    };
+    // Calls fn(const Drawn &) for each sample in order. A million samples are drawn at a time, so
+    // this is inline and builds no Sample.
+    template <typename F>
+    void forEachSample(F &&fn) const
+    {
+        Drawn drawn;
+        for (const Stored &stored : m_samples) {
+            if (stored.style == kWhole) {
+                const Sample &whole = m_whole[static_cast<std::size_t>(stored.row)];
+                drawn.percents = whole.percents;
+                drawn.style = {whole.color, whole.symbolSize, whole.symbol, whole.visible, whole.showLabel};
+                drawn.kind = whole.kind;
+                drawn.labelUtf8 = labelUtf8(whole);
+            } else {
+                // As fillFromParts: the same sums in the same order, for the same bits.
+                const std::size_t second = stored.kind == 't' ? 1 : 2;
+                double total = 0;
+                for (const float part : stored.parts)
+                    total += part;
+                drawn.percents = {};
+                drawn.percents[0] = static_cast<float>(stored.parts[0] / total * 100);
+                drawn.percents[second] = static_cast<float>(stored.parts[1] / total * 100);
+                drawn.percents[second + 1] = static_cast<float>(stored.parts[2] / total * 100);
+                drawn.style = m_styles[stored.style];
+                drawn.kind = stored.kind;
+                drawn.labelUtf8 = std::string_view(m_labels.data() + stored.labelOffset, stored.labelLength);
+            }
+            drawn.styleIndex = stored.style;
+            fn(static_cast<const Drawn &>(drawn));
+        }
+    }
 
     // A run of consecutive samples that one thread of the evaluation writes while others write
     // theirs: its slots are reserved in the list beforehand, its labels kept apart until joined.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace quarvel;
 
@@ -158,4 +160,96 @@ TEST(SampleList, StretchesWrittenApartJoinInOrder)
         expectSame(joined[i], appended[i], i);
         ASSERT_EQ(joined.labelUtf8(joined[i]), appended.labelUtf8(appended[i])) << i;
     }
+}
+
+namespace {
+
+// Visits the list and expects each sample handed over exactly as indexing gives it, a style index
+// exactly for the samples not kept whole, and one style behind each index.
+void expectVisitedAsIndexed(const SampleList &list, const std::vector<bool> &whole, const char *name)
+{
+    std::vector<std::optional<SampleList::Style>> styleOfIndex(static_cast<std::size_t>(list.styleCount()));
+    int i = 0;
+    list.forEachSample([&](const SampleList::Drawn &drawn) {
+        ASSERT_LT(i, list.size()) << name;
+        const Sample s = list[i];
+        EXPECT_EQ(std::memcmp(drawn.percents.data(), s.percents.data(), sizeof s.percents), 0) << name << " " << i;
+        EXPECT_EQ(drawn.kind, s.kind) << name << " " << i;
+        EXPECT_EQ(drawn.style, (SampleList::Style{s.color, s.symbolSize, s.symbol, s.visible, s.showLabel}))
+            << name << " " << i;
+        EXPECT_EQ(drawn.labelUtf8, list.labelUtf8(s)) << name << " " << i;
+        EXPECT_EQ(drawn.styleIndex == SampleList::kWhole, whole[static_cast<std::size_t>(i)]) << name << " " << i;
+        if (drawn.styleIndex != SampleList::kWhole) {
+            ASSERT_LT(drawn.styleIndex, list.styleCount()) << name << " " << i;
+            std::optional<SampleList::Style> &known = styleOfIndex[drawn.styleIndex];
+            if (!known)
+                known = drawn.style;
+            EXPECT_EQ(*known, drawn.style) << name << " " << i;
+        }
+        ++i;
+    });
+    EXPECT_EQ(i, list.size()) << name;
+}
+
+} // namespace
+
+TEST(SampleList, VisitedSamplesAreThoseIndexingGives)
+{
+    // Parts of every size, both kinds, zero parts, labels empty, cut and not ASCII, many styles,
+    // and samples kept whole among them: the way drawing reads the list must give the same bits.
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> part(0, 1000);
+    const std::string longLabel(60, 'x');
+    const auto labelFor = [&](int i) {
+        if (i % 11 == 0)
+            return std::string();
+        if (i % 13 == 0)
+            return longLabel;
+        std::string label = i % 4 == 0 ? "Ø" : "";
+        label += labelOf(i);
+        return label;
+    };
+
+    SampleList appended;
+    std::vector<bool> appendedWhole;
+    for (int i = 0; i < 3000; ++i) {
+        const float scale = i % 3 == 0 ? 1e-20f : i % 3 == 1 ? 1.0f : 1e20f;
+        Sample s = i % 90 == 1 ? evaluated('t', 0, 0, 0, i)
+                               : evaluated(i % 4 == 0 ? 'd' : 't', part(random) * scale, part(random), part(random), i);
+        bool whole = false;
+        switch (i % 9) {
+        case 2: s.total = s.total * 2 + 1; whole = true; break;        // not the total of its parts
+        case 5: s.parts[s.kind == 't' ? 3 : 1] = 1; whole = true; break; // a part its triangle does not use
+        case 7: s.parts = {}; whole = true; break;                      // placed by its percents alone
+        case 8: if (i % 2 == 0) { s.kind = 'x'; whole = true; } break;
+        default: break;
+        }
+        appended.appendSample(s, labelFor(i));
+        appendedWhole.push_back(whole);
+    }
+    expectVisitedAsIndexed(appended, appendedWhole, "appended");
+
+    // Written in stretches, with one style made whole as when too many styles were met.
+    SampleList joined;
+    std::vector<SampleList::Style> styles;
+    std::vector<std::uint16_t> indexes;
+    for (int g = 0; g < 5; ++g) {
+        styles.push_back({static_cast<ColorRef>(0x10101 * g), 8 + g, static_cast<std::uint8_t>(100 + g), g != 1, g != 2});
+        indexes.push_back(joined.styleIndex(styles.back()));
+    }
+    indexes[3] = SampleList::kWhole;
+    const std::vector<int> room = {500, 0, 800};
+    std::vector<SampleList::Stretch> stretches = joined.openStretches(room);
+    std::vector<bool> joinedWhole;
+    int row = 1;
+    for (std::size_t s = 0; s < room.size(); ++s) {
+        for (int i = 0; i < room[s] * 3 / 4; ++i, ++row) {
+            const std::size_t g = static_cast<std::size_t>(row) % styles.size();
+            stretches[s].add({part(random), part(random) * 1e-6f, part(random)}, row % 3 == 0 ? 'd' : 't', row,
+                             styles[g], indexes[g], labelFor(row));
+            joinedWhole.push_back(indexes[g] == SampleList::kWhole);
+        }
+    }
+    joined.closeStretches(stretches);
+    expectVisitedAsIndexed(joined, joinedWhole, "joined");
 }
