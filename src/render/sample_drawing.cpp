@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace quarvel {
 
@@ -21,9 +22,9 @@ struct SymbolStyle
     int halfWidth = 0;
     int halfHeight = 0;
 
-    bool holds(const Sample &sample) const
+    bool holds(const SampleList::Style &style) const
     {
-        return prepared && color == sample.color && size == sample.symbolSize && symbol == sample.symbol;
+        return prepared && color == style.color && size == style.symbolSize && symbol == style.symbol;
     }
 };
 
@@ -56,22 +57,32 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
     const ColorRef unmatchedLabelColor = full() ? m_settings.sampleLabelFont.color : 0;
 
     // A table's samples come in a few groups, interleaved, so the symbols are prepared once per
-    // distinct style, not per sample; a slot taken by another style is prepared again.
-    std::array<SymbolStyle, 64> styles;
-    const auto styleOf = [&](const Sample &sample) -> const SymbolStyle & {
-        const std::uint32_t hash = static_cast<std::uint32_t>(sample.color) * 0x9E3779B1u +
-                                   static_cast<std::uint32_t>(sample.symbolSize) * 0x85EBCA77u +
-                                   sample.symbol * 0xC2B2AE3Du;
-        SymbolStyle &style = styles[hash >> 26];
-        if (!style.holds(sample)) {
-            style.color = sample.color;
-            style.size = sample.symbolSize;
-            style.symbol = sample.symbol;
-            style.prepared = symbolCanvas.prepareSymbol(symbolFontFor(sample.symbolSize, sample.color),
-                                                        symbolText(sample.symbol));
-            style.halfWidth = static_cast<int>(0.5 * style.prepared->width() + 0.5);
-            style.halfHeight = static_cast<int>(0.5 * style.prepared->height() + 0.5);
+    // distinct style, not per sample: by the list's style index, or for samples kept whole in a
+    // keyed table, where a slot taken by another style is prepared again.
+    const auto prepare = [&](SymbolStyle &style, const SampleList::Style &wanted) {
+        style.color = wanted.color;
+        style.size = wanted.symbolSize;
+        style.symbol = wanted.symbol;
+        style.prepared = symbolCanvas.prepareSymbol(symbolFontFor(wanted.symbolSize, wanted.color),
+                                                    symbolText(wanted.symbol));
+        style.halfWidth = static_cast<int>(0.5 * style.prepared->width() + 0.5);
+        style.halfHeight = static_cast<int>(0.5 * style.prepared->height() + 0.5);
+    };
+    std::vector<SymbolStyle> indexed(static_cast<std::size_t>(samples.styleCount()));
+    std::array<SymbolStyle, 64> keyed;
+    const auto styleOf = [&](const SampleList::Drawn &sample) -> const SymbolStyle & {
+        if (sample.styleIndex != SampleList::kWhole) {
+            SymbolStyle &style = indexed[sample.styleIndex];
+            if (!style.prepared)
+                prepare(style, sample.style);
+            return style;
         }
+        const std::uint32_t hash = static_cast<std::uint32_t>(sample.style.color) * 0x9E3779B1u +
+                                   static_cast<std::uint32_t>(sample.style.symbolSize) * 0x85EBCA77u +
+                                   sample.style.symbol * 0xC2B2AE3Du;
+        SymbolStyle &style = keyed[hash >> 26];
+        if (!style.holds(sample.style))
+            prepare(style, sample.style);
         return style;
     };
 
@@ -90,16 +101,16 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         ~SymbolBatch() { canvas.endSymbols(); }
     } batch(canvas);
 
-    for (const Sample &sample : samples) {
-        if (!sample.visible)
-            continue;
+    samples.forEachSample([&](const SampleList::Drawn &sample) {
+        if (!sample.style.visible)
+            return;
         IntPoint p;
         if (sample.kind == 't') {
             p = m_frame.upperSamplePixel(sample.percents[BottomAxis], sample.percents[LeftAxis],
                                          sample.percents[RightAxis]);
         } else {
             if (forceTriangle)
-                continue;
+                return;
             p = m_frame.lowerSamplePixel(sample.percents[BottomAxis], sample.percents[RightAxis],
                                          sample.percents[DownAxis]);
         }
@@ -111,8 +122,8 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         const int sy = p.y - style.halfHeight;
         if (!full() && !m_frame.insideClip(static_cast<float>(p.x), static_cast<float>(p.y))) {
             if (!convert)
-                clippedLast.emplace(sample.symbolSize, sample.color);
-            continue;
+                clippedLast.emplace(sample.style.symbolSize, sample.style.color);
+            return;
         }
         clippedLast.reset();
         drawnAny = true;
@@ -122,13 +133,14 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
                             QRect(0, 0, symbol.width(), symbol.height()));
         else
             symbol.draw(sx, sy);
-        if (sample.showLabel && sample.labelLength > 0) {
-            lastLabelColor = m_settings.matchPointColor ? sample.color : unmatchedLabelColor;
+        if (sample.style.showLabel && !sample.labelUtf8.empty()) {
+            lastLabelColor = m_settings.matchPointColor ? sample.style.color : unmatchedLabelColor;
             canvas.setFont(labelFont);
             canvas.setTextColor(*lastLabelColor);
-            canvas.textOut(p.x + style.halfWidth + 1, sy, samples.label(sample));
+            canvas.textOut(p.x + style.halfWidth + 1, sy,
+                           QString::fromUtf8(sample.labelUtf8.data(), static_cast<qsizetype>(sample.labelUtf8.size())));
         }
-    }
+    });
 
     if (clippedLast) {
         canvas.setFont(symbolFontFor(clippedLast->first, clippedLast->second));

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -201,6 +204,66 @@ TEST(Samples, InterleavedStylesDrawEachSampleWithItsOwnSymbol)
         }
         EXPECT_EQ(wrong, 0) << c.name << ", first at sample " << firstWrong;
     }
+}
+
+// An evaluation's samples are kept by style index, others whole; interleaved, with styles told
+// apart by their label switch alone, hidden ones and more styles than the renderer keeps at hand,
+// each must be drawn as the sample the list gives for it.
+TEST(Samples, IndexedAndWholeSamplesDrawnAsTheListGivesThem)
+{
+    Drawing d;
+    d.settings.matchPointColor = true;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> part(1, 100);
+    for (int i = 0; i < 900; ++i) {
+        const int k = i < 80 ? i : static_cast<int>(random() % 80);
+        Sample s;
+        s.kind = i % 5 == 0 ? 'd' : 't';
+        const std::array<std::size_t, 3> axes = {0, s.kind == 't' ? 1u : 2u, s.kind == 't' ? 2u : 3u};
+        double total = 0;
+        for (const std::size_t a : axes)
+            total += s.parts[a] = part(random);
+        for (const std::size_t a : axes)
+            s.percents[a] = static_cast<float>(s.parts[a] / total * 100);
+        s.total = static_cast<float>(total);
+        if (i % 3 == 0)
+            s.parts = {}; // placed by its percents alone: kept whole
+        s.color = static_cast<ColorRef>(k / 2 * 0x030201);
+        s.symbolSize = 8 + k / 2 % 5;
+        s.symbol = static_cast<std::uint8_t>(108 + k / 2 % 4);
+        s.showLabel = k % 2;
+        s.visible = k % 7 != 3;
+        std::string label = i % 4 == 0 ? "" : "S";
+        label += std::to_string(i);
+        d.samples.appendSample(s, label);
+    }
+    d.draw();
+    const DiagramFrame &f = d.frame();
+    std::vector<std::pair<QString, std::vector<int>>> expected; // text and place
+    std::vector<std::pair<ColorRef, int>> looks;                 // colour and font height
+    for (const Sample &s : d.samples) {
+        if (!s.visible)
+            continue;
+        const IntPoint p = s.kind == 't' ? f.upperSamplePixel(s.percents[0], s.percents[1], s.percents[2])
+                                         : f.lowerSamplePixel(s.percents[0], s.percents[2], s.percents[3]);
+        const int height = fontPixelHeight(s.symbolSize, 96);
+        const int hw = static_cast<int>(0.5 * (height / 2) + 0.5), hh = static_cast<int>(0.5 * height + 0.5);
+        expected.push_back({symbolText(s.symbol), {p.x - hw, p.y - hh}});
+        looks.push_back({s.color, height});
+        if (s.showLabel && s.labelLength > 0) {
+            expected.push_back({d.samples.label(s), {p.x + hw + 1, p.y - hh}});
+            looks.push_back({s.color, fontPixelHeight(d.settings.sampleLabelFont.size, 96)});
+        }
+    }
+    const auto texts = sampleTexts(d);
+    ASSERT_EQ(texts.size(), expected.size());
+    int wrong = 0, firstWrong = -1;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text != expected[i].first || texts[i].args != expected[i].second ||
+            texts[i].textColor != looks[i].first || texts[i].fontHeight != looks[i].second)
+            firstWrong = wrong++ ? firstWrong : static_cast<int>(i);
+    }
+    EXPECT_EQ(wrong, 0) << "first at text " << firstWrong;
 }
 
 // Later text is drawn in the font and colour that drawing the samples in turn leaves: the label
