@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/color_table.h"
+#include "core/uninitialised_allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -201,28 +202,7 @@ private:
     {
         std::size_t operator()(const Style &style) const;
     };
-    // Leaves new slots unwritten: the evaluation writes every one it keeps.
-    template <typename T>
-    struct UninitialisedAllocator : std::allocator<T>
-    {
-        template <typename U>
-        struct rebind
-        {
-            using other = UninitialisedAllocator<U>;
-        };
-        using std::allocator<T>::allocator;
-        template <typename U>
-        void construct(U *p) noexcept
-        {
-            ::new (static_cast<void *>(p)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U *p, Args &&...args)
-        {
-            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-
+    // New slots are left unwritten: the evaluation writes every one it keeps.
     std::vector<Stored, UninitialisedAllocator<Stored>> m_samples;
     std::vector<Style> m_styles;
     std::unordered_map<Style, std::uint16_t, StyleHash> m_styleIndex; // beyond the first few

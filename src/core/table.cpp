@@ -1,5 +1,7 @@
 #include "core/table.h"
 
+#include "core/parallel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -121,14 +123,28 @@ void Table::TextStore::clear()
     m_stranded = 0;
 }
 
-Table::Table(int rowCount) : m_rows(static_cast<std::size_t>(std::max(rowCount, 0))) {}
+Table::Table(int rowCount)
+{
+    setRowCount(rowCount);
+}
 
 void Table::setRowCount(int rowCount)
 {
     const auto count = static_cast<std::size_t>(std::max(rowCount, 0));
     for (std::size_t r = count; r < m_rows.size(); ++r)
         setBlock(m_rows[r], nullptr, 0);
+    const std::size_t before = m_rows.size();
     m_rows.resize(count);
+    if (count <= before)
+        return;
+    // A million new rows are thousands of fresh pages: their first touch is shared by the cores.
+    const int added = static_cast<int>(count - before);
+    const int threads = threadsFor(added, 1 << 18);
+    inParallel(threads, [&](int t) {
+        const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(before) + stretchStart(added, threads, t);
+        const auto end = m_rows.begin() + static_cast<std::ptrdiff_t>(before) + stretchStart(added, threads, t + 1);
+        std::fill(first, end, Row{});
+    });
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "core/uninitialised_allocator.h"
+
 namespace quarvel {
 
 // The content of the data grid: rows x 7 columns of text, row 0 the titles, column 0 the status
@@ -133,7 +135,8 @@ private:
     Row &rowAt(int row) { return m_rows[static_cast<std::size_t>(row)]; }
     const Row &rowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
 
-    std::vector<Row> m_rows;
+    // New rows are written by setRowCount, on several threads when there are many.
+    std::vector<Row, UninitialisedAllocator<Row>> m_rows;
     TextStore m_texts;
 };
 

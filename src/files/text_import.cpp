@@ -226,14 +226,16 @@ std::vector<std::size_t> partStarts(std::string_view bytes, int parts)
 // Imports rows 1.. from the parts of the file on several threads, with the result one thread
 // would give; false, with the table as it was, where rows already hold texts. A part's rows are
 // known from its LFs: a piece cut off by the line limit has none, and ends the import rejected.
-bool importInParallel(Table &table, std::string_view bytes, const std::vector<std::size_t> &starts,
+bool importInParallel(Table &table, int rowsBefore, std::string_view bytes, const std::vector<std::size_t> &starts,
                       const std::vector<std::size_t> &lineEnds, ImportResult &result)
 {
     const std::size_t parts = lineEnds.size();
     const std::size_t lines = std::accumulate(lineEnds.begin(), lineEnds.end(), std::size_t(0)) + 1;
     if (parts < 2 || lines + 1 > static_cast<std::size_t>(table.rowCount()))
         return false;
-    for (int r = 1; r <= static_cast<int>(lines); ++r) {
+    // Rows the table grew by for the import are blank already.
+    const int oldRows = std::min(static_cast<int>(lines), rowsBefore - 1);
+    for (int r = 1; r <= oldRows; ++r) {
         if (!table.isBlank(r))
             return false;
     }
@@ -304,7 +306,7 @@ ImportResult importLines(Table &table, std::string_view bytes, int threads)
     if (lines + 1 > static_cast<std::size_t>(rowsBefore) && lines < std::size_t(1) << 30)
         table.setRowCount(static_cast<int>(lines + 1));
 
-    if (!importInParallel(table, bytes, starts, lineEnds, result)) {
+    if (!importInParallel(table, rowsBefore, bytes, starts, lineEnds, result)) {
         LineReader reader(bytes);
         Piece piece;
         std::string utf8[6];
