@@ -34,7 +34,7 @@ inline quint32 byteMul(quint32 x, quint32 a)
 
 // Source-over of n premultiplied pixels, four at a time, each channel exactly as byteMul does
 // it; byteMul by 255 and by 0 are exact, so clear and opaque pixels need no special case.
-void blendRow(quint32 *dst, const quint32 *src, int n)
+inline __attribute__((always_inline)) void blendRow(quint32 *dst, const quint32 *src, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -61,7 +61,7 @@ void blendRow(quint32 *dst, const quint32 *src, int n)
 #if defined(QUARVEL_WIDE_BLENDING)
 // The same, eight pixels at a time, on processors that have AVX2 (nearly all since 2013); the
 // program itself is built for any x86-64.
-__attribute__((target("avx2"))) void blendRowWide(quint32 *dst, const quint32 *src, int n)
+inline __attribute__((target("avx2"))) void blendRowWide(quint32 *dst, const quint32 *src, int n)
 {
     int i = 0;
     const __m256i mask = _mm256_set1_epi32(0x00ff00ff);
@@ -88,8 +88,9 @@ bool wideBlendingAvailable()
     static const bool available = __builtin_cpu_supports("avx2");
     return available;
 }
+#define QUARVEL_WIDE __attribute__((target("avx2")))
 #else
-void blendRowWide(quint32 *dst, const quint32 *src, int n)
+inline void blendRowWide(quint32 *dst, const quint32 *src, int n)
 {
     blendRow(dst, src, n);
 }
@@ -98,14 +99,77 @@ bool wideBlendingAvailable()
 {
     return false;
 }
+#define QUARVEL_WIDE
 #endif
+
+// The part of the glyph on image rows [top, bottom), each row by BlendPixels. Inlined into one
+// loop per processor kind, so that a row costs no call.
+template <void (*BlendPixels)(quint32 *, const quint32 *, int)>
+inline __attribute__((always_inline)) void stampRows(uchar *bits, qsizetype stride, int width, const GlyphStamp &s,
+                                                     int top, int bottom)
+{
+    const int left = std::max(0, -s.x), right = std::min(s.width, width - s.x);
+    const int first = std::max(0, top - s.y), last = std::min(s.height, bottom - s.y);
+    if (left >= right || first >= last)
+        return;
+    // The rows lie far apart in the picture: asking for all of them first lets their loads
+    // overlap instead of waiting row by row.
+    for (int row = first; row < last; ++row)
+        __builtin_prefetch(bits + (s.y + row) * stride + (s.x + left) * 4, 1);
+    for (int row = first; row < last; ++row) {
+        const auto [from0, end] = s.rows[row];
+        const int from = std::max(left, from0), to = std::min(right, end);
+        if (from >= to)
+            continue;
+        const quint32 *src = s.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width);
+        quint32 *dst = reinterpret_cast<quint32 *>(bits + (s.y + row) * stride) + s.x;
+        BlendPixels(dst + from, src + from, to - from);
+    }
+}
+
+template <void (*BlendPixels)(quint32 *, const quint32 *, int)>
+inline __attribute__((always_inline)) void stampBand(uchar *bits, qsizetype stride, int width,
+                                                     const std::vector<GlyphStamp> &stamps, int top, int bottom)
+{
+    for (const GlyphStamp &s : stamps) {
+        if (s.y < bottom && s.y + s.height > top)
+            stampRows<BlendPixels>(bits, stride, width, s, top, bottom);
+    }
+}
+
+void stampRowsNarrow(uchar *bits, qsizetype stride, int width, const GlyphStamp &s, int top, int bottom)
+{
+    stampRows<blendRow>(bits, stride, width, s, top, bottom);
+}
+
+QUARVEL_WIDE void stampRowsWide(uchar *bits, qsizetype stride, int width, const GlyphStamp &s, int top, int bottom)
+{
+    stampRows<blendRowWide>(bits, stride, width, s, top, bottom);
+}
+
+void stampBandNarrow(uchar *bits, qsizetype stride, int width, const std::vector<GlyphStamp> &stamps, int top,
+                     int bottom)
+{
+    stampBand<blendRow>(bits, stride, width, stamps, top, bottom);
+}
+
+QUARVEL_WIDE void stampBandWide(uchar *bits, qsizetype stride, int width, const std::vector<GlyphStamp> &stamps,
+                                int top, int bottom)
+{
+    stampBand<blendRowWide>(bits, stride, width, stamps, top, bottom);
+}
+
+QUARVEL_WIDE void blendPixelsWide(quint32 *dst, const quint32 *src, int n)
+{
+    blendRowWide(dst, src, n);
+}
 
 } // namespace
 
 void blendPixelRow(quint32 *dst, const quint32 *src, int n, bool wide)
 {
     if (wide && wideBlendingAvailable())
-        blendRowWide(dst, src, n);
+        blendPixelsWide(dst, src, n);
     else
         blendRow(dst, src, n);
 }
@@ -123,36 +187,18 @@ GlyphBlender::GlyphBlender(uchar *bits, qsizetype bytesPerLine, int width, int h
 
 void GlyphBlender::blendRows(const GlyphStamp &s, int top, int bottom) const
 {
-    const int left = std::max(0, -s.x), right = std::min(s.width, m_width - s.x);
-    const int first = std::max(0, top - s.y), last = std::min(s.height, bottom - s.y);
-    if (left >= right || first >= last)
-        return;
-    const qsizetype stride = m_bytesPerLine;
-    const bool wide = wideBlendingAvailable();
-    // The rows lie far apart in the picture: asking for all of them first lets their loads
-    // overlap instead of waiting row by row.
-    for (int row = first; row < last; ++row)
-        __builtin_prefetch(m_bits + (s.y + row) * stride + (s.x + left) * 4, 1);
-    for (int row = first; row < last; ++row) {
-        const auto [from0, end] = s.rows[row];
-        const int from = std::max(left, from0), to = std::min(right, end);
-        if (from >= to)
-            continue;
-        const quint32 *src = s.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width);
-        quint32 *dst = reinterpret_cast<quint32 *>(m_bits + (s.y + row) * stride) + s.x;
-        if (wide)
-            blendRowWide(dst + from, src + from, to - from);
-        else
-            blendRow(dst + from, src + from, to - from);
-    }
+    if (wideBlendingAvailable())
+        stampRowsWide(m_bits, m_bytesPerLine, m_width, s, top, bottom);
+    else
+        stampRowsNarrow(m_bits, m_bytesPerLine, m_width, s, top, bottom);
 }
 
 void GlyphBlender::blendBand(const std::vector<GlyphStamp> &stamps, int top, int bottom) const
 {
-    for (const GlyphStamp &s : stamps) {
-        if (s.y < bottom && s.y + s.height > top)
-            blendRows(s, top, bottom);
-    }
+    if (wideBlendingAvailable())
+        stampBandWide(m_bits, m_bytesPerLine, m_width, stamps, top, bottom);
+    else
+        stampBandNarrow(m_bits, m_bytesPerLine, m_width, stamps, top, bottom);
 }
 
 std::vector<int> GlyphBlender::bandEdges(const std::vector<GlyphStamp> &stamps, int bands) const
