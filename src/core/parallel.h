@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -24,17 +25,40 @@ inline int stretchStart(int items, int stretches, int t)
 }
 
 // Runs work(i) for i in [0, count): the first on the calling thread, the others beside it.
+// Work that no thread can be had for runs on the calling thread. Every thread is joined before
+// this returns, also when work throws; the first exception, by index, is thrown again here, so
+// that a failure such as bad_alloc reaches the command instead of ending the process.
 template <typename Work>
 void inParallel(int count, Work &&work)
 {
+    if (count <= 0)
+        return;
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count));
+    auto run = [&work, &failures](int i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[static_cast<std::size_t>(i)] = std::current_exception();
+        }
+    };
     std::vector<std::thread> others;
-    others.reserve(static_cast<std::size_t>(std::max(count - 1, 0)));
-    for (int i = 1; i < count; ++i)
-        others.emplace_back([&work, i] { work(i); });
-    if (count > 0)
-        work(0);
+    int started = 1;
+    try {
+        others.reserve(static_cast<std::size_t>(count - 1));
+        for (; started < count; ++started)
+            others.emplace_back(run, started);
+    } catch (const std::exception &) {
+        // No thread to be had (or no memory for its handle): the rest runs here.
+    }
+    run(0);
+    for (int i = started; i < count; ++i)
+        run(i);
     for (std::thread &t : others)
         t.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 } // namespace quarvel
