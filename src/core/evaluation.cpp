@@ -299,6 +299,8 @@ void Document::evaluateSamples()
             double values[3];
             bool converted = true;
             for (int k = 0; k < 3; ++k) {
+                if (plainDecimal(cells[used[k]], m_locale.decimalSeparator(), values[k]))
+                    continue;
                 const std::optional<double> v = textToFloat(cells[used[k]], m_locale);
                 values[k] = v.value_or(-1.0);
                 converted = converted && v.has_value();

@@ -9,40 +9,6 @@
 
 namespace quarvel {
 
-namespace {
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common case of a table cell: an optional sign and at most 15 digits with an optional
-// decimal separator. Such a number is an integer below 2^53 divided by a power of ten, both exact
-// doubles, and the division rounds correctly: the same double as the full conversion, quicker.
-// False when the text is not of this form.
-bool plainDecimal(std::string_view text, char separator, double &value)
-{
-    const char *p = text.data();
-    const char *end = p + text.size();
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    if (p < end && *p == separator) {
-        for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits, ++decimals)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    }
-    if (p != end || digits == 0 || digits > 15)
-        return false;
-    value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
-    if (negative)
-        value = -value;
-    return true;
-}
-
-} // namespace
-
 std::optional<double> textToFloat(std::string_view text, const UserLocale &locale)
 {
     std::size_t begin = 0;
