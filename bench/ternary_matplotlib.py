@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The same picture drawn the leanest honest way with matplotlib, for the comparison with
 quarvel-cli render: the TAB file of group and three parts read with pandas, the ternary projection
-done by hand with numpy, one scatter per group with small markers without edges, the Agg backend,
+done by hand with numpy, one marker plot per group with small markers without edges, the Agg backend,
 outline, dotted grid and ticks as line collections, numbers, titles and legend.
 
     /usr/bin/python3 ternary_matplotlib.py IN.txt OUT.png
@@ -59,7 +59,10 @@ def main(source, target):
     codes = table["group"].cat.codes.to_numpy()
     for i, name in enumerate(table["group"].cat.categories):
         chosen = codes == i
-        ax.scatter(x[chosen], y[chosen], s=9, marker="o", color=f"C{i % 10}", linewidths=0, label=name)
+        # plot() with markers and no line goes through Agg's marker stamping, a tenth quicker than
+        # scatter() for a million points of one size and colour.
+        ax.plot(x[chosen], y[chosen], linestyle="none", marker="o", markersize=3, markeredgewidth=0,
+                color=f"C{i % 10}", label=name)
     ax.legend(loc="upper left", bbox_to_anchor=(1.0, 1.0), fontsize=9, frameon=True, markerscale=2)
     fig.savefig(target, dpi=100)
 
