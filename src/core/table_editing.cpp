@@ -1,6 +1,7 @@
 #include "core/table_editing.h"
 
 #include "core/number_format.h"
+#include "core/parallel.h"
 
 #include <QCollator>
 #include <cstring>
@@ -314,51 +315,101 @@ CellRange deleteRows(Document &document, const CellRange &selection, int current
     return CellRange::cell(std::clamp(currentRow, 1, table.rowCount() - 1), 1);
 }
 
-bool sortData(Document &document, UserPrompt &prompt)
+namespace {
+
+// Below this many rows a second thread for the sort keys costs more than it saves.
+constexpr int kSortRowsPerThread = 16384;
+
+// The key of a row for Sort: the group label, '@', then every cell of the row (the status too)
+// followed by CR LF.
+QString sortKeyText(const Table &table, int row)
+{
+    const Table::RowTexts texts = table.rowUtf8(row);
+    const QString status = table.cell(row, 0);
+    qsizetype size = static_cast<qsizetype>(texts[1].size()) + 1 + status.size() + 2 * Table::kColumns;
+    for (int c = 1; c < Table::kColumns; ++c)
+        size += static_cast<qsizetype>(texts[static_cast<std::size_t>(c)].size());
+    QString key;
+    key.reserve(size);
+    key += QString::fromUtf8(texts[1].data(), static_cast<qsizetype>(texts[1].size()));
+    key += QLatin1Char('@');
+    for (int c = 0; c < Table::kColumns; ++c) {
+        key += c == 0 ? status
+                      : QString::fromUtf8(texts[static_cast<std::size_t>(c)].data(),
+                                          static_cast<qsizetype>(texts[static_cast<std::size_t>(c)].size()));
+        key += QLatin1String("\r\n");
+    }
+    return key;
+}
+
+} // namespace
+
+bool sortData(Document &document, UserPrompt &prompt, int threads)
 {
     if (!prompt.askOkCancel(kIrreversible, kWarning))
         return false;
     Table &table = document.table;
-
-    // Key: the group label, '@', then every cell of the row (the status too) followed by CR LF.
     const UserLocale &locale = document.locale();
     std::vector<int> rows;
-    std::vector<QString> keyTexts;
-    std::vector<QCollatorSortKey> keys;
     for (int r = 1; r < table.rowCount(); ++r) {
-        const Table::RowTexts texts = table.rowUtf8(r);
-        if (!rowHoldsData(texts, 1, kLastColumn))
-            continue;
-        QString key = QString::fromUtf8(texts[1].data(), static_cast<qsizetype>(texts[1].size()));
-        key += QLatin1Char('@');
-        for (int c = 0; c < Table::kColumns; ++c) {
-            key += c == 0 ? table.cell(r, 0)
-                          : QString::fromUtf8(texts[static_cast<std::size_t>(c)].data(),
-                                              static_cast<qsizetype>(texts[static_cast<std::size_t>(c)].size()));
-            key += QLatin1String("\r\n");
-        }
-        keys.push_back(locale.sortKey(key));
-        keyTexts.push_back(std::move(key));
-        rows.push_back(r);
+        if (rowHoldsData(table.rowUtf8(r), 1, kLastColumn))
+            rows.push_back(r);
     }
+    const int count = static_cast<int>(rows.size());
+
+    // Each thread makes the keys of one stretch of the rows and sorts that stretch; the sorted
+    // stretches are then merged. The keys are most of the time at a million rows.
+    const int parts = threadsFor(count, kSortRowsPerThread, threads);
+    std::vector<QString> keyTexts(rows.size());
+    std::vector<std::vector<QCollatorSortKey>> partKeys(static_cast<std::size_t>(parts));
+    std::vector<const QCollatorSortKey *> keys(rows.size());
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     // The order of UserLocale::compareText: the collator, and the case keys where it sees no difference.
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    auto before = [&](int a, int b) {
         const auto ia = static_cast<std::size_t>(a);
         const auto ib = static_cast<std::size_t>(b);
-        const int byCollator = keys[ia].compare(keys[ib]);
+        const int byCollator = keys[ia]->compare(*keys[ib]);
         if (byCollator != 0)
             return byCollator < 0;
         return locale.caseKey(keyTexts[ia]) < locale.caseKey(keyTexts[ib]);
+    };
+    inParallel(parts, [&](int t) {
+        const int first = stretchStart(count, parts, t);
+        const int end = stretchStart(count, parts, t + 1);
+        const UserLocale::SortKeys sortKey(locale);
+        std::vector<QCollatorSortKey> &own = partKeys[static_cast<std::size_t>(t)];
+        own.reserve(static_cast<std::size_t>(end - first));
+        for (int i = first; i < end; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            keyTexts[at] = sortKeyText(table, rows[at]);
+            own.push_back(sortKey(keyTexts[at]));
+            keys[at] = &own.back();
+        }
+        std::sort(order.begin() + first, order.begin() + end, before);
     });
-    keys = {};
-    keyTexts = {};
+    for (int t = 1; t < parts; ++t)
+        std::inplace_merge(order.begin(), order.begin() + stretchStart(count, parts, t),
+                           order.begin() + stretchStart(count, parts, t + 1), before);
+    inParallel(parts, [&](int t) {
+        partKeys[static_cast<std::size_t>(t)] = {};
+        for (int i = stretchStart(count, parts, t); i < stretchStart(count, parts, t + 1); ++i)
+            keyTexts[static_cast<std::size_t>(i)] = QString();
+    });
 
+    // The sorted rows are written by the same threads, each through a writer of its own.
     Table sorted(table.rowCount());
-    sorted.setRowUtf8(0, table.rowUtf8(0));
-    for (std::size_t i = 0; i < order.size(); ++i)
-        sorted.setRowUtf8(static_cast<int>(i) + 1, table.rowUtf8(rows[static_cast<std::size_t>(order[i])]));
+    std::vector<Table::RowWriter> writers;
+    for (int t = 0; t < parts; ++t)
+        writers.push_back(sorted.rowWriter());
+    inParallel(parts, [&](int t) {
+        Table::RowWriter &writer = writers[static_cast<std::size_t>(t)];
+        for (int i = stretchStart(count, parts, t); i < stretchStart(count, parts, t + 1); ++i)
+            writer.setRowUtf8(i + 1, table.rowUtf8(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]));
+    });
+    writers.front().setRowUtf8(0, table.rowUtf8(0));
+    for (Table::RowWriter &writer : writers)
+        sorted.takeTexts(writer);
     document.changes.tableAboutToBeReset();
     table = std::move(sorted);
     document.changes.tableReset();

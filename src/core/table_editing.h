@@ -74,8 +74,9 @@ void clearCells(Document &document, const CellRange &selection);
 CellRange deleteRows(Document &document, const CellRange &selection, int currentRow);
 
 // "Sort data", after the confirmation: the non-empty rows ordered by group label and then by the
-// text of the whole row, from row 1 down. Refresh, modified. False when cancelled.
-bool sortData(Document &document, UserPrompt &prompt);
+// text of the whole row, from row 1 down. Refresh, modified. False when cancelled. `threads`: 0
+// chooses by the cores and the rows; the tests ask for more.
+bool sortData(Document &document, UserPrompt &prompt, int threads = 0);
 
 struct RecalculateResult
 {

@@ -37,6 +37,22 @@ QCollatorSortKey UserLocale::sortKey(QStringView text) const
     return m_collator->sortKey(text.toString());
 }
 
+UserLocale::SortKeys::SortKeys(const UserLocale &locale)
+    // Made anew: a copy of a QCollator shares the one underneath.
+    : m_collator(std::make_unique<QCollator>(locale.m_collator->locale()))
+{
+    m_collator->setCaseSensitivity(locale.m_collator->caseSensitivity());
+    m_collator->setNumericMode(locale.m_collator->numericMode());
+    m_collator->setIgnorePunctuation(locale.m_collator->ignorePunctuation());
+}
+
+UserLocale::SortKeys::~SortKeys() = default;
+
+QCollatorSortKey UserLocale::SortKeys::operator()(const QString &text) const
+{
+    return m_collator->sortKey(text);
+}
+
 QString UserLocale::caseKey(QStringView text) const
 {
     return text.toString().toCaseFolded();

@@ -30,6 +30,20 @@ public:
     int compareText(QStringView a, QStringView b) const;
     // Keys that order texts as compareText does, where it calls them different; for sorting many.
     QCollatorSortKey sortKey(QStringView text) const;
+    // Makes sort keys as sortKey does, with a collator of its own: the locale's collator is not
+    // to be used by two threads at once, and each thread that makes keys takes one of these.
+    class SortKeys
+    {
+    public:
+        explicit SortKeys(const UserLocale &locale);
+        ~SortKeys();
+        SortKeys(const SortKeys &) = delete;
+        SortKeys &operator=(const SortKeys &) = delete;
+        QCollatorSortKey operator()(const QString &text) const;
+
+    private:
+        std::unique_ptr<QCollator> m_collator;
+    };
     // Equal for two texts that differ only in letter case: é and É are one name, e and é two.
     QString caseKey(QStringView text) const;
 

@@ -277,6 +277,39 @@ TEST(SortData, FormerSampleNumbersSortAsText)
     EXPECT_EQ(doc->table.cell(3, 6), QStringLiteral("two"));
 }
 
+// Sorted on several threads, each making the keys of a stretch and sorting it before the
+// stretches are merged, the table is row for row the one a single thread gives: labels that
+// differ only in case or accent, identical rows, rows without a group and blank rows between.
+TEST(SortData, SeveralThreadsGiveTheOrderOfOne)
+{
+    const QStringList labels = {"b", "B", "a", "A", "é", "É", "e", "Straße", "strasse", "", "Z"};
+    std::mt19937 random(7);
+    auto sortedOn = [&](int threads) {
+        Document doc(UserLocale::point());
+        random.seed(7);
+        doc.table.setRowCount(2002);
+        for (int r = 1; r <= 2000; ++r) {
+            if (random() % 10 == 0)
+                continue; // a blank row
+            doc.table.setCell(r, 1, labels[static_cast<qsizetype>(random() % labels.size())]);
+            doc.table.setCell(r, 2, QString::number(random() % 5));
+            doc.table.setCell(r, 3, QString::number(random() % 3));
+            doc.table.setCell(r, 4, QStringLiteral("1"));
+            if (random() % 2)
+                doc.table.setCell(r, 6, QStringLiteral("s%1").arg(random() % 4));
+        }
+        doc.updateTriangle();
+        RecordingPrompt ok;
+        EXPECT_TRUE(sortData(doc, ok, threads));
+        return rowTexts(doc, 1, doc.table.rowCount() - 1);
+    };
+    const Rows one = sortedOn(1);
+    EXPECT_EQ(one.back(), "");
+    EXPECT_NE(one.front(), "");
+    for (const int threads : {2, 3, 7})
+        EXPECT_EQ(sortedOn(threads), one) << threads << " threads";
+}
+
 TEST(Recalculate, PartsBecomePercentages)
 {
     auto doc = documentWith({{"A", "1", "1", "2"},        // upper: columns 2 to 4
