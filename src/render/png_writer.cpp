@@ -1,45 +1,98 @@
 #include "render/png_writer.h"
 
+#include "core/parallel.h"
+
 #include <QIODevice>
 
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace quarvel {
 
 namespace {
 
-struct Sink
-{
-    QIODevice *device;
-    bool failed = false;
-};
-
-void writeBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto *sink = static_cast<Sink *>(png_get_io_ptr(png));
-    if (!sink->failed && sink->device->write(reinterpret_cast<const char *>(data), static_cast<qint64>(length)) !=
-                             static_cast<qint64>(length))
-        sink->failed = true;
-}
-
-void flushNothing(png_structp) {}
+// Rows are compressed in pieces of this many, side by side on the cores. The pieces are cut the
+// same way on every machine, so a file's bytes do not depend on the number of cores.
+constexpr int kRowsPerPiece = 128;
 
 // One row as RGB bytes, exactly as the conversion to RGB32 gives it.
-void toRgb(const QRgb *pixels, int width, bool premultiplied, png_byte *out)
+void toRgb(const QRgb *pixels, int width, bool premultiplied, unsigned char *out)
 {
     for (int x = 0; x < width; ++x) {
         QRgb p = pixels[x];
         if (premultiplied && qAlpha(p) != 255)
             p = qUnpremultiply(p);
-        out[0] = static_cast<png_byte>(qRed(p));
-        out[1] = static_cast<png_byte>(qGreen(p));
-        out[2] = static_cast<png_byte>(qBlue(p));
+        out[0] = static_cast<unsigned char>(qRed(p));
+        out[1] = static_cast<unsigned char>(qGreen(p));
+        out[2] = static_cast<unsigned char>(qBlue(p));
         out += 3;
     }
+}
+
+struct Piece
+{
+    std::vector<unsigned char> deflated; // raw deflate blocks, byte-aligned at the end
+    uLong adler = 1;                     // of the piece's uncompressed rows
+    uLong size = 0;                      // uncompressed bytes
+    bool ok = false;
+};
+
+// Rows [first, end) of the image, each a filter byte 0 and its RGB bytes, as raw deflate blocks.
+// A piece before the last ends in a sync flush, so that the pieces put end to end are one
+// deflate stream.
+void deflatePiece(const QImage &image, bool premultiplied, int first, int end, bool last, Piece &piece)
+{
+    const std::size_t rowBytes = 1 + std::size_t(image.width()) * 3;
+    std::vector<unsigned char> row(rowBytes);
+    z_stream z{};
+    // Run-length matches at the fastest level: a diagram is mostly runs of one colour, and
+    // unfiltered rows compress several times faster than with an adaptive filter.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+        return;
+    piece.deflated.resize(deflateBound(&z, static_cast<uLong>(rowBytes * std::size_t(end - first))) + 16);
+    z.next_out = piece.deflated.data();
+    z.avail_out = static_cast<uInt>(piece.deflated.size());
+    bool ok = true;
+    for (int y = first; y < end && ok; ++y) {
+        row[0] = 0;
+        toRgb(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(), premultiplied, row.data() + 1);
+        piece.adler = adler32(piece.adler, row.data(), static_cast<uInt>(rowBytes));
+        piece.size += static_cast<uLong>(rowBytes);
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(rowBytes);
+        const int flush = y + 1 < end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+        const int status = deflate(&z, flush);
+        ok = z.avail_in == 0 && (flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK);
+    }
+    piece.deflated.resize(piece.deflated.size() - z.avail_out);
+    deflateEnd(&z);
+    piece.ok = ok;
+}
+
+void putU32(std::vector<unsigned char> &out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+bool writeChunk(QIODevice &device, const char (&type)[5], const unsigned char *data, std::size_t size)
+{
+    std::vector<unsigned char> head;
+    putU32(head, static_cast<std::uint32_t>(size));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    if (size > 0)
+        crc = crc32(crc, data, static_cast<uInt>(size));
+    std::vector<unsigned char> tail;
+    putU32(tail, static_cast<std::uint32_t>(crc));
+    return device.write(reinterpret_cast<const char *>(head.data()), 8) == 8 &&
+           (size == 0 || device.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) ==
+                             static_cast<qint64>(size)) &&
+           device.write(reinterpret_cast<const char *>(tail.data()), 4) == 4;
 }
 
 } // namespace
@@ -53,35 +106,49 @@ bool writePng(const QImage &image, QIODevice &device)
     if (image.isNull())
         return false;
 
-    Sink sink{&device};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
+    const int height = image.height();
+    const int pieces = (height + kRowsPerPiece - 1) / kRowsPerPiece;
+    std::vector<Piece> deflated(static_cast<std::size_t>(pieces));
+    const int threads = threadsFor(pieces, 1);
+    inParallel(threads, [&](int t) {
+        for (int p = stretchStart(pieces, threads, t); p < stretchStart(pieces, threads, t + 1); ++p)
+            deflatePiece(image, premultiplied, p * kRowsPerPiece, std::min(height, (p + 1) * kRowsPerPiece),
+                         p + 1 == pieces, deflated[static_cast<std::size_t>(p)]);
+    });
+    if (!std::all_of(deflated.begin(), deflated.end(), [](const Piece &piece) { return piece.ok; }))
         return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<std::size_t>(image.width()) * 3);
-    // libpng reports its errors by a jump back to here; nothing below holds a destructor-owning
-    // local that is made after this point.
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (device.write(reinterpret_cast<const char *>(kSignature), 8) != 8)
         return false;
+    std::vector<unsigned char> header;
+    putU32(header, static_cast<std::uint32_t>(image.width()));
+    putU32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no filter method, no interlace
+    if (!writeChunk(device, "IHDR", header.data(), header.size()))
+        return false;
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        std::vector<unsigned char> resolution;
+        putU32(resolution, static_cast<std::uint32_t>(image.dotsPerMeterX()));
+        putU32(resolution, static_cast<std::uint32_t>(image.dotsPerMeterY()));
+        resolution.push_back(1); // per metre
+        if (!writeChunk(device, "pHYs", resolution.data(), resolution.size()))
+            return false;
     }
-    png_set_write_fn(png, &sink, writeBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, static_cast<png_uint_32>(image.dotsPerMeterX()),
-                     static_cast<png_uint_32>(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height(); ++y) {
-        toRgb(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(), premultiplied, row.data());
-        png_write_row(png, row.data());
+    // One zlib stream over all the pieces: its header, the pieces' blocks, the combined checksum.
+    uLong adler = 1;
+    for (std::size_t p = 0; p < deflated.size(); ++p) {
+        Piece &piece = deflated[p];
+        adler = p == 0 ? piece.adler : adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.size));
+        if (p == 0)
+            piece.deflated.insert(piece.deflated.begin(), {0x78, 0x01});
+        if (p + 1 == deflated.size())
+            putU32(piece.deflated, static_cast<std::uint32_t>(adler));
+        if (!writeChunk(device, "IDAT", piece.deflated.data(), piece.deflated.size()))
+            return false;
+        piece.deflated = {};
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return !sink.failed;
+    return writeChunk(device, "IEND", nullptr, 0);
 }
 
 } // namespace quarvel

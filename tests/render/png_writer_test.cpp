@@ -57,6 +57,27 @@ TEST(PngWriter, DecodesToTheRgb32PixelsOfEveryFormat)
     }
 }
 
+// Tall pictures are compressed in pieces of rows on several threads: noise that no run covers
+// and a gradient, with a height that leaves a short last piece, decode whole and exact.
+TEST(PngWriter, RowsCompressedInPiecesDecodeAsOne)
+{
+    QImage picture(203, 1001, QImage::Format_ARGB32_Premultiplied);
+    quint32 state = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = y < 500 ? qRgb(int(state >> 24), int(state >> 16) & 255, int(state >> 8) & 255)
+                              : qRgb(x & 255, y & 255, (x + y) & 255);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(writePng(picture, buffer));
+    EXPECT_EQ(decoded(bytes), picture.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(PngWriter, KeepsTheResolutionAndReportsAFailedDevice)
 {
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
