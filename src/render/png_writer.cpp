@@ -53,10 +53,11 @@ void deflatePiece(const QImage &image, bool premultiplied, int first, int end, b
     // unfiltered rows compress several times faster than with an adaptive filter.
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
         return;
-    piece.deflated.resize(deflateBound(&z, static_cast<uLong>(rowBytes * std::size_t(end - first))) + 16);
-    z.next_out = piece.deflated.data();
-    z.avail_out = static_cast<uInt>(piece.deflated.size());
+    // A piece of a diagram deflates to a few kilobytes: the output grows as needed rather than
+    // being sized for the worst case, which would touch megabytes.
+    std::size_t written = 0;
     bool ok = true;
+    int status = Z_OK;
     for (int y = first; y < end && ok; ++y) {
         row[0] = 0;
         toRgb(reinterpret_cast<const QRgb *>(image.constScanLine(y)), image.width(), premultiplied, row.data() + 1);
@@ -65,10 +66,24 @@ void deflatePiece(const QImage &image, bool premultiplied, int first, int end, b
         z.next_in = row.data();
         z.avail_in = static_cast<uInt>(rowBytes);
         const int flush = y + 1 < end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
-        const int status = deflate(&z, flush);
-        ok = z.avail_in == 0 && (flush == Z_FINISH ? status == Z_STREAM_END : status == Z_OK);
+        for (;;) {
+            if (piece.deflated.size() - written < 64)
+                piece.deflated.resize(std::max<std::size_t>(piece.deflated.size() * 2, 1 << 15));
+            z.next_out = piece.deflated.data() + written;
+            z.avail_out = static_cast<uInt>(piece.deflated.size() - written);
+            status = deflate(&z, flush);
+            written = piece.deflated.size() - z.avail_out;
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            // Done with this row when deflate had room to spare (a flush then is complete too).
+            if (z.avail_out > 0 && z.avail_in == 0)
+                break;
+        }
     }
-    piece.deflated.resize(piece.deflated.size() - z.avail_out);
+    ok = ok && (!last || status == Z_STREAM_END);
+    piece.deflated.resize(written);
     deflateEnd(&z);
     piece.ok = ok;
 }
