@@ -188,8 +188,10 @@ struct StretchWork
         std::string text;
     };
     std::vector<Repair> repairs;
-    // Rows whose status is a text of its own, with the status they get (0: a sample's number).
+    // Rows whose status is a text of its own, with the status they get.
     std::vector<std::pair<int, std::int32_t>> statuses;
+    // Rows of samples whose status is a text of its own, with the sample's place in the stretch.
+    std::vector<std::pair<int, int>> numberedTexts;
     std::vector<std::int32_t> groupOfSample;
     bool lowerSamples = false;
 };
@@ -349,40 +351,60 @@ void Document::evaluateSamples()
             if (kind == 'd')
                 out.lowerSamples = true;
             const auto g = static_cast<std::size_t>(groupIndex);
+            if (table.hasStatusText(r))
+                out.numberedTexts.emplace_back(r, stretch.size());
             stretch.add(parts, kind, r, styles[g], styleIndexes[g], label);
             out.groupOfSample.push_back(groupIndex);
-            if (table.hasStatusText(r))
-                out.statuses.emplace_back(r, 0);
         }
     });
 
-    // In row order, as one thread would have done it: the rewrites of the table, the samples'
-    // numbers and the groups' sums, whose rounding depends on the order of the additions.
-    int n = 1;
-    for (int t = 0; t < threads; ++t) {
-        StretchWork &out = work[static_cast<std::size_t>(t)];
+    // The repairs rewrite the table's texts: one thread, in row order.
+    for (const StretchWork &out : work) {
         for (const StretchWork::Repair &repair : out.repairs)
             table.setCellUtf8(repair.row, repair.column, repair.text);
-        const SampleList::Stretch &stretch = stretches[static_cast<std::size_t>(t)];
-        std::size_t pending = 0;
-        for (int i = 0; i < stretch.size(); ++i, ++n) {
-            const SampleList::Stretch::Added s = stretch.added(i);
-            // Statuses of their own wait for their rows' turn: others are plain numbers.
-            while (pending < out.statuses.size() && out.statuses[pending].first < s.row) {
-                table.setStatus(out.statuses[pending].first, out.statuses[pending].second);
-                ++pending;
+    }
+    std::vector<int> firstNumber(static_cast<std::size_t>(threads) + 1, 1);
+    for (int t = 0; t < threads; ++t)
+        firstNumber[static_cast<std::size_t>(t) + 1] = firstNumber[static_cast<std::size_t>(t)] + stretches[static_cast<std::size_t>(t)].size();
+    // The group sums, whose rounding depends on the order of the additions, in row order as one
+    // thread would add them; beside them, the samples' numbers into the status column.
+    auto addToGroups = [&] {
+        for (int t = 0; t < threads; ++t) {
+            const StretchWork &out = work[static_cast<std::size_t>(t)];
+            const SampleList::Stretch &stretch = stretches[static_cast<std::size_t>(t)];
+            for (int i = 0; i < stretch.size(); ++i) {
+                const SampleList::Stretch::Added s = stretch.added(i);
+                Group &group = groupList.group(out.groupOfSample[static_cast<std::size_t>(i)]);
+                group.count += 1;
+                const std::size_t *axes = s.kind == 't' ? kUpperSums : kLowerSums;
+                for (std::size_t k = 0; k < 3; ++k)
+                    group.sums[axes[k]] += s.parts[k];
             }
-            table.setStatus(s.row, n);
-            if (pending < out.statuses.size() && out.statuses[pending].first == s.row)
-                ++pending;
-            Group &group = groupList.group(out.groupOfSample[static_cast<std::size_t>(i)]);
-            group.count += 1;
-            const std::size_t *axes = s.kind == 't' ? kUpperSums : kLowerSums;
-            for (std::size_t k = 0; k < 3; ++k)
-                group.sums[axes[k]] += s.parts[k];
         }
-        for (; pending < out.statuses.size(); ++pending)
-            table.setStatus(out.statuses[pending].first, out.statuses[pending].second);
+    };
+    auto number = [&](int t) {
+        const SampleList::Stretch &stretch = stretches[static_cast<std::size_t>(t)];
+        const int first = firstNumber[static_cast<std::size_t>(t)];
+        for (int i = 0; i < stretch.size(); ++i) {
+            const std::int32_t row = stretch.added(i).row;
+            if (!table.hasStatusText(row))
+                table.setStatus(row, first + i);
+        }
+    };
+    if (threads > 1) {
+        inParallel(threads + 1, [&](int piece) { piece == 0 ? addToGroups() : number(piece - 1); });
+    } else {
+        addToGroups();
+        number(0);
+    }
+    // Statuses that replace a text of their own rewrite the row's texts: one thread again.
+    int n = firstNumber.back();
+    for (int t = 0; t < threads; ++t) {
+        const StretchWork &out = work[static_cast<std::size_t>(t)];
+        for (const auto &[row, status] : out.statuses)
+            table.setStatus(row, status);
+        for (const auto &[row, place] : out.numberedTexts)
+            table.setStatus(row, firstNumber[static_cast<std::size_t>(t)] + place);
         if (out.lowerSamples)
             diagramSettings.hasLowerSamples = 1;
     }
