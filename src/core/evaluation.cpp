@@ -10,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -155,8 +154,12 @@ void Document::buildGroups()
             firstSeen[static_cast<std::size_t>(t)].push_back(label);
         }
     });
+    // Joined by hand: clang 14 cannot compile libstdc++ 12's views::join (the fuzz build).
+    std::vector<std::string_view> spellings;
+    for (const std::vector<std::string_view> &part : firstSeen)
+        spellings.insert(spellings.end(), part.begin(), part.end());
     Spellings<bool> seen;
-    for (const std::string_view label : std::views::join(firstSeen)) {
+    for (const std::string_view label : spellings) {
         if (seen.find(label))
             continue;
         seen.add(label, true);
