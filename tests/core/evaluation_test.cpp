@@ -86,6 +86,26 @@ TEST(evaluateSamples, UpperAndLowerSamplesWithPercents)
     EXPECT_EQ(doc->statusText(), QStringLiteral("Number of valid samples = 2"));
 }
 
+// A status that is a text of its own (typed into the status column) gives way to the sample's
+// number or the row's error, whether one thread evaluates or several side by side.
+TEST(evaluateSamples, StatusTextsOfTheirOwnGiveWayToNumbersAndErrors)
+{
+    for (const int threads : {1, 3}) {
+        auto doc = documentWith({{"A", "1", "1", "1"}, {"A", "2", "2", "2"}, {"", "1", "1", "1"}, {"A", "3", "3", "3"}});
+        doc->table.setCell(2, 0, QStringLiteral("checked"));
+        doc->table.setCell(3, 0, QStringLiteral("checked"));
+        doc->setEvaluationThreads(threads);
+        doc->buildGroups();
+        doc->evaluateSamples();
+        EXPECT_EQ(doc->table.cell(1, 0), QStringLiteral("1")) << threads;
+        EXPECT_EQ(doc->table.cell(2, 0), QStringLiteral("2")) << threads;
+        EXPECT_EQ(doc->table.cell(3, 0), QStringLiteral("No group")) << threads;
+        EXPECT_EQ(doc->table.cell(4, 0), QStringLiteral("3")) << threads;
+        EXPECT_FALSE(doc->table.hasStatusText(2)) << threads;
+        EXPECT_EQ(doc->validSamples(), 3) << threads;
+    }
+}
+
 TEST(evaluateSamples, HasLowerSamplesIsClearedByTheNextEvaluation)
 {
     auto doc = documentWith({{"A", "1", "", "1", "2"}});
