@@ -401,7 +401,6 @@ void Document::evaluateSamples()
         number(0);
     }
     // Statuses that replace a text of their own rewrite the row's texts: one thread again.
-    int n = firstNumber.back();
     for (int t = 0; t < threads; ++t) {
         const StretchWork &out = work[static_cast<std::size_t>(t)];
         for (const auto &[row, status] : out.statuses)
@@ -417,7 +416,7 @@ void Document::evaluateSamples()
         for (std::size_t a = 0; group.count > 0 && a < 4; ++a)
             group.means[a] = group.sums[a] / group.count;
     }
-    m_validSamples = n - 1;
+    m_validSamples = firstNumber.back() - 1;
     // Repairs may have rewritten cells anywhere, and every status may have changed.
     changes.cellsChanged({0, 1, Table::kColumns - 1, table.rowCount() - 1});
     changes.evaluated(m_validSamples);

@@ -32,11 +32,6 @@ int UserLocale::compareText(QStringView a, QStringView b) const
     return order != 0 ? order : QString::compare(keyA, keyB);
 }
 
-QCollatorSortKey UserLocale::sortKey(QStringView text) const
-{
-    return m_collator->sortKey(text.toString());
-}
-
 UserLocale::SortKeys::SortKeys(const UserLocale &locale)
     // Made anew: a copy of a QCollator shares the one underneath.
     : m_collator(std::make_unique<QCollator>(locale.m_collator->locale()))

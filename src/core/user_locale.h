@@ -29,9 +29,8 @@ public:
     // beyond ASCII; 0 exactly when the case keys are equal.
     int compareText(QStringView a, QStringView b) const;
     // Keys that order texts as compareText does, where it calls them different; for sorting many.
-    QCollatorSortKey sortKey(QStringView text) const;
-    // Makes sort keys as sortKey does, with a collator of its own: the locale's collator is not
-    // to be used by two threads at once, and each thread that makes keys takes one of these.
+    // Each holds a collator of its own: the locale's collator is not to be used by two threads at
+    // once, and each thread that makes keys takes one of these.
     class SortKeys
     {
     public:

@@ -123,14 +123,14 @@ bool writePng(const QImage &image, QIODevice &device)
 
     const int height = image.height();
     const int pieces = (height + kRowsPerPiece - 1) / kRowsPerPiece;
-    std::vector<Piece> deflated(static_cast<std::size_t>(pieces));
+    std::vector<Piece> compressed(static_cast<std::size_t>(pieces));
     const int threads = threadsFor(pieces, 1);
     inParallel(threads, [&](int t) {
         for (int p = stretchStart(pieces, threads, t); p < stretchStart(pieces, threads, t + 1); ++p)
             deflatePiece(image, premultiplied, p * kRowsPerPiece, std::min(height, (p + 1) * kRowsPerPiece),
-                         p + 1 == pieces, deflated[static_cast<std::size_t>(p)]);
+                         p + 1 == pieces, compressed[static_cast<std::size_t>(p)]);
     });
-    if (!std::all_of(deflated.begin(), deflated.end(), [](const Piece &piece) { return piece.ok; }))
+    if (!std::all_of(compressed.begin(), compressed.end(), [](const Piece &piece) { return piece.ok; }))
         return false;
 
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -151,13 +151,13 @@ bool writePng(const QImage &image, QIODevice &device)
             return false;
     }
     // One zlib stream over all the pieces: its header, the pieces' blocks, the combined checksum.
-    uLong adler = 1;
-    for (std::size_t p = 0; p < deflated.size(); ++p) {
-        Piece &piece = deflated[p];
-        adler = p == 0 ? piece.adler : adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.size));
+    uLong adler = 1; // of no bytes
+    for (std::size_t p = 0; p < compressed.size(); ++p) {
+        Piece &piece = compressed[p];
+        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.size));
         if (p == 0)
             piece.deflated.insert(piece.deflated.begin(), {0x78, 0x01});
-        if (p + 1 == deflated.size())
+        if (p + 1 == compressed.size())
             putU32(piece.deflated, static_cast<std::uint32_t>(adler));
         if (!writeChunk(device, "IDAT", piece.deflated.data(), piece.deflated.size()))
             return false;
