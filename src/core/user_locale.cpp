@@ -4,9 +4,21 @@
 
 namespace quarvel {
 
+namespace {
+
+// The C locale has no collation of its own: Qt then orders by code point and its keys keep the
+// letter case, so A, B would stand before a, b and é after z. English adds nothing to the common
+// order of the letters, which is what such a user expects.
+QLocale collationOf(const QLocale &language)
+{
+    return language.language() == QLocale::C ? QLocale(QLocale::English) : language;
+}
+
+} // namespace
+
 UserLocale::UserLocale(char decimalSeparator, const QLocale &language) : m_decimalSeparator(decimalSeparator)
 {
-    auto collator = std::make_shared<QCollator>(language);
+    auto collator = std::make_shared<QCollator>(collationOf(language));
     collator->setCaseSensitivity(Qt::CaseInsensitive);
     m_collator = std::move(collator);
 }

@@ -262,6 +262,30 @@ TEST(SortData, GroupsIgnoringCaseThenTheRestOfTheRow)
     EXPECT_EQ(doc->table.cell(1, 0), QStringLiteral("1")); // re-evaluated
 }
 
+// Letter case is ignored under every locale, the C one of many Linux machines included, and
+// letters beyond ASCII stand beside their base letter there too.
+TEST(SortData, CaseIgnoredUnderEveryLocale)
+{
+    const QLocale languages[] = {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::German),
+                                 QLocale(QLocale::French)};
+    for (const QLocale &language : languages) {
+        SCOPED_TRACE(language.name().toStdString());
+        auto doc = documentWith({{"b", "1", "1", "1"}, {"A", "2", "2", "2"}, {"f", "5", "5", "5"}, {"a", "3", "3", "3"},
+                                 {"\xc3\xa9", "6", "6", "6"}, {"B", "4", "4", "4"}},
+                                UserLocale('.', language));
+        RecordingPrompt ok;
+        EXPECT_TRUE(sortData(*doc, ok));
+        EXPECT_EQ(rowTexts(*doc, 1, 6),
+                  (Rows{"A|2|2|2", "a|3|3|3", "b|1|1|1", "B|4|4|4", "\xc3\xa9|6|6|6", "f|5|5|5"}));
+        // A sorted group list takes the same order.
+        doc->groupList.setSorted(true);
+        QStringList names;
+        for (int g = 0; g < doc->groupList.size(); ++g)
+            names << doc->groupList.name(g);
+        EXPECT_EQ(names, (QStringList{"A", "b", QStringLiteral("\u00e9"), "f"}));
+    }
+}
+
 TEST(SortData, FormerSampleNumbersSortAsText)
 {
     std::initializer_list<RowCells> rows = {{"A", "1", "1", "1", "", "one"}, {"A", "1", "1", "1", "", "two"},

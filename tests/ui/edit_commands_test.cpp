@@ -248,6 +248,26 @@ private slots:
         QVERIFY(f.document().modified);
     }
 
+    // A user under LANG=C.UTF-8, the default of many Linux machines and containers.
+    void sortIgnoresCaseUnderTheCLocale()
+    {
+        UiFixture f;
+        f.window = std::make_unique<MainWindow>(f.prompt, f.dialogs, UserLocale('.', QLocale::c()));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->startUp({});
+        f.setCells(1, {"b", "1", "2", "3"});
+        f.setCells(2, {"A", "1", "2", "3"});
+        f.setCells(3, {"a", "1", "2", "3"});
+        f.setCells(4, {"B", "1", "2", "3"});
+        f.prompt.answers = {true};
+        f.trigger("sortData");
+        QStringList order;
+        for (int r = 1; r <= 4; ++r)
+            order << f.cell(r, 1);
+        QCOMPARE(order, (QStringList{"A", "a", "b", "B"}));
+    }
+
     void recalculateMakesPercentagesAndStopsAtAnError()
     {
         UiFixture f;
