@@ -6,6 +6,8 @@
 
 #include <QFontDatabase>
 #include <QPainterPath>
+#include <QTransform>
+#include <QtMath>
 
 #include <cmath>
 
@@ -50,6 +52,15 @@ Qt::BrushStyle toQtBrush(BrushStyle style)
     return Qt::SolidPattern;
 }
 
+// A rectangle of canvas pixels in the pixels of an image of that ratio.
+QRect scaled(const QRect &rect, qreal ratio)
+{
+    if (ratio == 1)
+        return rect;
+    return {qRound(rect.x() * ratio), qRound(rect.y() * ratio), qRound(rect.width() * ratio),
+            qRound(rect.height() * ratio)};
+}
+
 bool isUninstalledSymbolFace(const QString &face)
 {
     return face.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0 && !QFontDatabase::hasFamily(face);
@@ -88,7 +99,12 @@ QPainterCanvas::QPainterCanvas(QPaintDevice *device, int dpi, QImage *image)
         m_blender = std::make_unique<GlyphBlender>(m_bits, m_bytesPerLine, m_image->width(), m_image->height());
     }
     m_painter.begin(device);
-    m_clip = QRect(0, 0, device->width(), device->height());
+    if (m_image) {
+        m_pixelRatio = m_image->devicePixelRatio();
+        m_clip = QRect(QPoint(0, 0), m_image->deviceIndependentSize().toSize());
+    } else {
+        m_clip = QRect(0, 0, device->width(), device->height());
+    }
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_painter.setRenderHint(QPainter::NonCosmeticBrushPatterns, true);
@@ -104,9 +120,27 @@ QPainterCanvas::~QPainterCanvas()
     m_painter.end();
 }
 
+void QPainterCanvas::setArea(const QRect &area)
+{
+    flushSymbols();
+    m_origin = area.topLeft();
+    m_clip = QRect(QPoint(0, 0), area.size());
+    m_painter.setTransform(QTransform::fromTranslate(m_origin.x(), m_origin.y()));
+}
+
+QPoint QPainterCanvas::imagePixel(int x, int y) const
+{
+    if (m_pixelRatio == 1)
+        return {x + m_origin.x(), y + m_origin.y()};
+    return {qRound((x + m_origin.x()) * m_pixelRatio), qRound((y + m_origin.y()) * m_pixelRatio)};
+}
+
 std::unique_ptr<Canvas> QPainterCanvas::createBitmap(int width, int height)
 {
-    auto bitmap = std::make_unique<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+    // Symbols drawn on it keep the target's sharpness.
+    auto bitmap = std::make_unique<QImage>(qCeil(width * m_pixelRatio), qCeil(height * m_pixelRatio),
+                                           QImage::Format_ARGB32_Premultiplied);
+    bitmap->setDevicePixelRatio(m_pixelRatio);
     bitmap->fill(Qt::white);
     auto canvas = std::make_unique<QPainterCanvas>(*bitmap, m_dpi);
     canvas->m_ownImage = std::move(bitmap);
@@ -115,12 +149,20 @@ std::unique_ptr<Canvas> QPainterCanvas::createBitmap(int width, int height)
 
 void QPainterCanvas::applyPen()
 {
+    m_strokeShift = {};
     if (m_penStyle == PenStyle::Clear) {
         m_pen = QPen(Qt::NoPen);
     } else {
-        // Width 0 and 1 are one device pixel; on images that is Qt's cosmetic pen.
+        // Width 0 and 1 are one pixel; on images that is Qt's cosmetic pen, as many image pixels
+        // wide as one canvas pixel covers, so that a thin line looks as thin at any pixel ratio.
         const bool thin = m_penWidth <= 1;
-        m_pen = QPen(toQColor(m_penColor), thin ? (m_image ? 0 : 1) : m_penWidth);
+        m_pen = QPen(toQColor(m_penColor), thin ? (m_image ? (m_pixelRatio == 1 ? 0 : std::max(qRound(m_pixelRatio), 1)) : 1) : m_penWidth);
+        if (thin && m_image)
+            m_pen.setCosmetic(true);
+        // A one-pixel line covers the pixel right of and below its points; a wider one is centred
+        // on them. A thin line on finer pixels is moved to cover the canvas pixel it would cover.
+        const qreal shift = thin && m_pen.widthF() > 0 ? m_pen.widthF() / (2 * m_pixelRatio) : 0;
+        m_strokeShift = QPointF(shift, shift);
         m_pen.setCapStyle(Qt::FlatCap);
         m_pen.setJoinStyle(Qt::MiterJoin);
         // Every pattern at every width: a user who picks a dashed line of width 3 wants dashes.
@@ -184,6 +226,25 @@ void strokeMode(QPainter &painter, PenMode mode, bool raster)
                                                                  : QPainter::CompositionMode_SourceOver);
 }
 
+// Moves one stroke by a fraction of a pixel and back.
+struct StrokeShift
+{
+    QPainter &painter;
+    QPointF shift;
+    StrokeShift(QPainter &p, QPointF by) : painter(p), shift(by)
+    {
+        if (!shift.isNull())
+            painter.translate(shift);
+    }
+    ~StrokeShift()
+    {
+        if (!shift.isNull())
+            painter.translate(-shift);
+    }
+    StrokeShift(const StrokeShift &) = delete;
+    StrokeShift &operator=(const StrokeShift &) = delete;
+};
+
 QPolygon toPolygon(std::span<const IntPoint> points)
 {
     QPolygon polygon;
@@ -199,6 +260,7 @@ void QPainterCanvas::lineTo(int x, int y)
 {
     flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
+    const StrokeShift shifted(m_painter, m_strokeShift);
     m_painter.setPen(m_pen);
     m_painter.drawLine(m_position, QPoint(x, y));
     m_position = QPoint(x, y);
@@ -208,6 +270,7 @@ void QPainterCanvas::polyline(std::span<const IntPoint> points)
 {
     flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
+    const StrokeShift shifted(m_painter, m_strokeShift);
     m_painter.setPen(m_pen);
     m_painter.drawPolyline(toPolygon(points));
 }
@@ -216,6 +279,7 @@ void QPainterCanvas::polygon(std::span<const IntPoint> points)
 {
     flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
+    const StrokeShift shifted(m_painter, m_strokeShift);
     m_painter.setPen(m_pen);
     m_painter.setBrush(QBrush(toQColor(m_brushColor), toQtBrush(m_brushStyle)));
     m_painter.drawPolygon(toPolygon(points));
@@ -226,6 +290,7 @@ void QPainterCanvas::bezier(std::span<const IntPoint, 4> points)
 {
     flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
+    const StrokeShift shifted(m_painter, m_strokeShift);
     m_painter.setPen(m_pen);
     QPainterPath path(QPointF(points[0].x, points[0].y));
     path.cubicTo(QPointF(points[1].x, points[1].y), QPointF(points[2].x, points[2].y),
@@ -239,6 +304,7 @@ void QPainterCanvas::ellipse(int left, int top, int right, int bottom)
 {
     flushSymbols();
     strokeMode(m_painter, m_penMode, m_raster);
+    const StrokeShift shifted(m_painter, m_strokeShift);
     m_painter.setPen(m_pen);
     m_painter.setBrush(QBrush(toQColor(m_brushColor), toQtBrush(m_brushStyle)));
     const int l = std::min(left, right), r = std::max(left, right);
@@ -412,11 +478,14 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
     const QRect cell(0, 0, font.metrics.horizontalAdvance(shown), font.height);
     const QRect ink = font.metrics.boundingRect(shown).translated(0, font.ascent);
     const QRect box = cell.united(ink).adjusted(-2, -2, 2, 2);
+    // Rasterised in image pixels, so that the glyph is as sharp as text drawn in place.
+    const QSize pixels(qCeil(box.width() * m_pixelRatio), qCeil(box.height() * m_pixelRatio));
     // A giant glyph (only a damaged file asks for one) is drawn directly rather than cached as an
     // image of gigabytes.
-    if (box.width() > kLargestCachedGlyph || box.height() > kLargestCachedGlyph)
+    if (pixels.width() > kLargestCachedGlyph || pixels.height() > kLargestCachedGlyph)
         return nullptr;
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_pixelRatio);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -441,7 +510,7 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
         const int ink = right - left + 1;
         glyph.width = (ink + 3) / 4 * 4;
         glyph.height = bottom - top + 1;
-        glyph.offset = box.topLeft() + QPoint(left, top);
+        glyph.offset = QPoint(qRound(box.x() * m_pixelRatio), qRound(box.y() * m_pixelRatio)) + QPoint(left, top);
         glyph.pixels.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height), 0);
         for (int y = top; y <= bottom; ++y) {
             const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
@@ -462,8 +531,9 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
 
 void QPainterCanvas::compositeGlyph(int x, int y, const Glyph &glyph)
 {
+    const QPoint at = imagePixel(x, y);
     const GlyphStamp stamp{glyph.pixels.data(), glyph.rows.data(), glyph.width, glyph.height,
-                           x + glyph.offset.x(), y + glyph.offset.y()};
+                           at.x() + glyph.offset.x(), at.y() + glyph.offset.y()};
     if (m_symbolBatch)
         m_blender->queue(stamp);
     else
@@ -479,8 +549,9 @@ public:
                   const Glyph &glyph, QPoint shift)
         : PreparedSymbol(canvas, font, text, width, height), m_owner(canvas),
           // The glyph's pixels stay where they are while the cache grows, unlike the glyph.
-          m_stamp{glyph.pixels.data(), glyph.rows.data(), glyph.width, glyph.height, glyph.offset.x() + shift.x(),
-                  glyph.offset.y() + shift.y()}
+          m_stamp{glyph.pixels.data(), glyph.rows.data(), glyph.width, glyph.height, glyph.offset.x(),
+                  glyph.offset.y()},
+          m_shift(shift)
     {
     }
 
@@ -491,8 +562,9 @@ public:
             return;
         }
         GlyphStamp stamp = m_stamp;
-        stamp.x += x;
-        stamp.y += y;
+        const QPoint at = m_owner.imagePixel(x + m_shift.x(), y + m_shift.y());
+        stamp.x += at.x();
+        stamp.y += at.y();
         if (m_owner.m_symbolBatch)
             m_owner.m_blender->queue(stamp);
         else
@@ -502,6 +574,7 @@ public:
 private:
     QPainterCanvas &m_owner;
     GlyphStamp m_stamp; // at the cell's corner (0, 0)
+    QPoint m_shift;     // of a substitute symbol's ink, in canvas pixels
 };
 
 std::unique_ptr<Canvas::PreparedSymbol> QPainterCanvas::prepareSymbol(const CanvasFont &font, const QString &text)
@@ -568,7 +641,7 @@ void QPainterCanvas::textOut(int x, int y, QStringView text)
                            toQColor(m_brushColor));
     m_painter.setPen(toQColor(m_textColor));
     m_painter.drawText(QPoint(shift.x(), m_font->ascent + shift.y()), shown);
-    m_painter.resetTransform();
+    m_painter.setTransform(QTransform::fromTranslate(m_origin.x(), m_origin.y()));
     m_painter.setPen(m_pen);
 }
 
@@ -583,13 +656,13 @@ void QPainterCanvas::copyRect(const QRect &dest, Canvas &source, const QRect &so
     if (m_raster) {
         m_painter.setCompositionMode(m_copyMode == CopyMode::And ? QPainter::RasterOp_SourceAndDestination
                                                                  : QPainter::CompositionMode_Source);
-        m_painter.drawImage(dest, picture, sourceRect);
+        m_painter.drawImage(dest, picture, scaled(sourceRect, from->m_pixelRatio));
         m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }
     // Vector targets and other image formats have no raster operations: white becomes
     // transparent, which is what AND with white does.
-    QImage piece = picture.copy(sourceRect).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage piece = picture.copy(scaled(sourceRect, from->m_pixelRatio)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (m_copyMode == CopyMode::And) {
         for (int row = 0; row < piece.height(); ++row) {
             auto *line = reinterpret_cast<quint32 *>(piece.scanLine(row));

@@ -25,6 +25,10 @@ class GlyphBlender;
 // drawn without background or rotation is rasterised once per font, character and colour and then
 // composited, which gives the same pixels far faster when a diagram holds many samples. Images of
 // any other format are drawn through QPainter alone.
+//
+// An image with a device pixel ratio (a high-resolution screen) is drawn in its logical pixels:
+// every coordinate, size and font keeps its meaning, and QPainter and the raster paths put the
+// ink on the image's own, finer pixels.
 class QPainterCanvas : public Canvas
 {
 public:
@@ -35,6 +39,10 @@ public:
 
     QPainter &painter() { return m_painter; }
     QImage *image() { return m_image; }
+
+    // Draws into `area` of the device from here on: coordinates start at its corner and the clip
+    // rectangle is its size (a diagram placed on a printed page).
+    void setArea(const QRect &area);
 
     QRect clipRect() const override { return m_clip; }
     int pixelsPerInch() const override { return m_dpi; }
@@ -123,6 +131,8 @@ private:
     // Null when too large to cache.
     const Glyph *glyphFor(FontEntry &font, ColorRef color, QStringView text, char32_t code);
     void compositeGlyph(int x, int y, const Glyph &glyph);
+    // The image pixel of a canvas position, for the raster paths.
+    QPoint imagePixel(int x, int y) const;
     void flushSymbols();
 
     QPainter m_painter;
@@ -135,8 +145,11 @@ private:
     std::unique_ptr<QImage> m_ownImage;
     int m_dpi = 96;
     QRect m_clip;
+    QPoint m_origin;
+    qreal m_pixelRatio = 1; // image pixels per canvas pixel
 
     QPen m_pen;
+    QPointF m_strokeShift; // of a thin pen's strokes on an image of finer pixels
     int m_penWidth = 1;
     ColorRef m_penColor = 0;
     PenStyle m_penStyle = PenStyle::Solid;

@@ -36,9 +36,11 @@ Ink inkOf(const QImage &image)
 }
 
 // A sample's symbol as the renderer draws it: one character, no background, the fast path's case.
-QImage drawSymbols(QImage::Format format)
+// `ratio` image pixels make one canvas pixel, as on a high-resolution screen.
+QImage drawSymbols(QImage::Format format, int ratio = 1)
 {
-    QImage image(120, 90, format);
+    QImage image(120 * ratio, 90 * ratio, format);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
         QPainterCanvas canvas(image);
@@ -88,6 +90,60 @@ TEST(QPainterCanvas, Rgb32TakesTheFastPathWithTheSamePixels)
 {
     const QImage premultiplied = drawSymbols(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(drawSymbols(QImage::Format_RGB32), premultiplied);
+}
+
+// On an image of two pixels per canvas pixel (a screen at 200 %) the canvas keeps its own
+// coordinates, and every path puts the ink at twice them, drawn at the finer resolution: the
+// raster path blended the glyph at its canvas position and size, in the top-left quarter, and at
+// the coarse resolution; the thin pen drew one image pixel.
+TEST(QPainterCanvas, HighResolutionImageIsDrawnInCanvasPixels)
+{
+    const QImage::Format formats[] = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                      QImage::Format_RGB888};
+    for (const QImage::Format format : formats) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        const Ink coarse = inkOf(drawSymbols(format));
+        const Ink fine = inkOf(drawSymbols(format, 2));
+        ASSERT_TRUE(fine.box.isValid());
+        EXPECT_LE(std::abs(fine.box.left() - 2 * coarse.box.left()), 2);
+        EXPECT_LE(std::abs(fine.box.top() - 2 * coarse.box.top()), 2);
+        EXPECT_LE(std::abs(fine.box.right() - (2 * coarse.box.right() + 1)), 2);
+        EXPECT_LE(std::abs(fine.box.bottom() - (2 * coarse.box.bottom() + 1)), 2);
+        // Drawn at four times the pixels, not a coarse glyph blown up.
+        EXPECT_GT(fine.reddish, 3 * coarse.reddish);
+    }
+
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    QRect symbolInk;
+    {
+        QPainterCanvas canvas(image);
+        EXPECT_EQ(canvas.clipRect(), QRect(0, 0, 100, 50));
+        canvas.setPenWidth(1);
+        canvas.line(10, 20, 90, 20);
+        // A symbol converted to a picture on the canvas's bitmap and copied in with AND.
+        const std::unique_ptr<Canvas> bitmap = canvas.createBitmap(40, 40);
+        bitmap->setFont(CanvasFont{QStringLiteral("DejaVu Sans"), 18, 1, 0, kRed});
+        bitmap->setTextBackground(false);
+        bitmap->textOut(0, 0, u"M");
+        symbolInk = inkOf(static_cast<QPainterCanvas &>(*bitmap).image()->copy(0, 0, 80, 50)).box;
+        canvas.setCopyMode(CopyMode::And);
+        canvas.copyRect(QRect(60, 25, 40, 25), *bitmap, QRect(0, 0, 40, 25));
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // Two image rows for the one-pixel line, and nothing on either side of them.
+    for (const int x : {24, 100, 176}) {
+        EXPECT_EQ(rgb.pixel(x, 39), qRgb(255, 255, 255)) << x;
+        EXPECT_EQ(rgb.pixel(x, 40), qRgb(0, 0, 0)) << x;
+        EXPECT_EQ(rgb.pixel(x, 41), qRgb(0, 0, 0)) << x;
+        EXPECT_EQ(rgb.pixel(x, 42), qRgb(255, 255, 255)) << x;
+    }
+    // The bitmap's own pixels, one for one, at twice the destination.
+    const Ink copied = inkOf(rgb.copy(0, 44, 200, 56));
+    ASSERT_TRUE(symbolInk.isValid());
+    EXPECT_EQ(copied.box, symbolInk.translated(120, 50 - 44));
+    EXPECT_GT(copied.reddish, 60);
 }
 
 // Text before any font is set uses the canvas's own font, Arial of 9 points; selecting it again
