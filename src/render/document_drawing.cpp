@@ -88,7 +88,8 @@ void drawThumbnail(Document &document, Canvas &canvas, int width, int height, Ca
 void drawThumbnail(Document &document, QImage &image)
 {
     QPainterCanvas canvas(image);
-    drawThumbnail(document, canvas, image.width(), image.height());
+    const QSize size = canvas.clipRect().size(); // the image's logical size
+    drawThumbnail(document, canvas, size.width(), size.height());
 }
 
 } // namespace quarvel

@@ -116,8 +116,23 @@ Legend::Legend(Canvas &canvas, int imageWidth, const DiagramSettings &storedSett
 
     m_legendLeft = truncated(imageWidth * static_cast<double>(settings.legendX));
     m_legendTop = truncated(imageWidth * 0.7692307692307692 * static_cast<double>(settings.legendY));
+    // The frame stays inside the picture at every size it is drawn at: fonts keep their size
+    // while the picture shrinks, so a legend placed on a wide picture would leave a narrow one.
+    const int frameEdge = settings.legendBorder ? std::max(settings.borderWidth, 1) / 2 : 0;
+    const int imageHeight = truncated(imageWidth * 0.7692307692307692);
+    const auto keptInside = [&](int start, int length, int size) {
+        const int last = size - 1 - frameEdge - length + kFrameMargin;
+        return std::max(std::min(start, last), kFrameMargin + frameEdge);
+    };
+    m_legendLeft = keptInside(m_legendLeft, framedWidth, imageWidth);
+    m_legendTop = keptInside(m_legendTop, legendHeight, imageHeight);
     m_penX = m_legendLeft;
     m_penY = m_legendTop;
+    // An opaque background inside the frame: overlay labels, grid lines and samples under the
+    // legend do not show through its texts.
+    canvas.setBrushStyle(BrushStyle::Solid);
+    canvas.setBrushColor(0xFFFFFF);
+    canvas.fillRect(QRect(m_legendLeft - kFrameMargin, m_legendTop - kFrameMargin, framedWidth + 1, legendHeight + 1));
     canvas.setTextBackground(false);
     canvas.setCopyMode(CopyMode::And);
 

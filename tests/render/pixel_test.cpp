@@ -309,6 +309,81 @@ TEST(Pixels, LegendFrameEnclosesEveryRow)
     EXPECT_LT(bottom - inkBottom - (inkTop - 59), 4) << "bottom margin far larger than the top one";
 }
 
+// The legend covers what lies under it (overlay labels, grid lines, samples) inside its frame,
+// and the whole frame stays inside the picture at every size: placed at 0.8 of the width, the
+// legend of long names ran off a 672-pixel picture, since its fonts do not shrink with it.
+TEST(Pixels, LegendIsOpaqueAndStaysInsideThePicture)
+{
+    GroupList groups(UserLocale::point());
+    for (const char *name : {"Quartz arenite", "Subarkose", "Sublitharenite", "Arkose", "Lithic arkose",
+                             "Feldspathic litharenite", "Litharenite"}) {
+        Group group;
+        group.symbol = 108;
+        groups.add(QString::fromLatin1(name), group);
+    }
+    struct Case
+    {
+        int width;
+        float legendX, legendY;
+        std::int32_t borderWidth;
+    };
+    const Case cases[] = {{672, 0.8f, 0.2f, 1}, {800, 0.8f, 0.2f, 1}, {400, 0.8f, 0.2f, 1},
+                          {672, 0.97f, 0.97f, 3}, {1600, 1.5f, 0.5f, 2}, {672, -0.3f, -0.2f, 1},
+                          {250, 0.5f, 0.5f, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, at " << c.legendX << ", " << c.legendY);
+        DiagramSettings s = DiagramSettings::defaults();
+        s.legendX = c.legendX;
+        s.legendY = c.legendY;
+        s.legendBorder = 1;
+        s.borderWidth = c.borderWidth;
+        const int height = imageHeightFor(c.width);
+        // What the legend covers: a grid of blue lines, as the diagram's grid and labels would be.
+        const auto draw = [&](bool underlay) {
+            QImage image = whiteImage(c.width, height);
+            if (underlay) {
+                for (int y = 0; y < height; y += 4)
+                    std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), c.width, qRgb(0, 0, 255));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < c.width; x += 4)
+                        image.setPixel(x, y, qRgb(0, 0, 255));
+            }
+            QPainterCanvas canvas(image);
+            const Legend legend(canvas, c.width, s, groups);
+            return std::make_pair(image, QPoint(legend.legendLeft(), legend.legendTop()));
+        };
+        const auto [plain, corner] = draw(false);
+        const auto [covering, sameCorner] = draw(true);
+        ASSERT_EQ(corner, sameCorner);
+
+        auto dark = [&](int x, int y) { return qGray(plain.pixel(x, y)) < 100; };
+        const QPoint frameCorner = corner - QPoint(2, 2);
+        ASSERT_TRUE(QRect(0, 0, c.width, height).contains(frameCorner));
+        ASSERT_TRUE(dark(frameCorner.x(), frameCorner.y()));
+        int right = frameCorner.x(), bottom = frameCorner.y();
+        while (right + 1 < c.width && dark(right + 1, frameCorner.y()))
+            ++right;
+        while (bottom + 1 < height && dark(frameCorner.x(), bottom + 1))
+            ++bottom;
+        // The frame is closed inside the picture: its right and bottom lines are whole.
+        ASSERT_GT(right, frameCorner.x() + 100);
+        ASSERT_GT(bottom, frameCorner.y() + 7 * 10);
+        for (int y = frameCorner.y(); y <= bottom; ++y)
+            ASSERT_TRUE(dark(right, y)) << "right line broken at y = " << y;
+        for (int x = frameCorner.x(); x <= right; ++x)
+            ASSERT_TRUE(dark(x, bottom)) << "bottom line broken at x = " << x;
+
+        // Inside the frame nothing of the grid shows; outside it stays.
+        int showingThrough = 0;
+        for (int y = frameCorner.y() + 1; y < bottom; ++y)
+            for (int x = frameCorner.x() + 1; x < right; ++x)
+                showingThrough += covering.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(showingThrough, 0);
+        const QPoint outside = right + 4 < c.width ? QPoint((right + 4) / 4 * 4, bottom) : QPoint(0, 0);
+        EXPECT_EQ(covering.pixel(outside), qRgb(0, 0, 255));
+    }
+}
+
 // The axis titles and numbers are created fonts: bold must reach the glyphs, not only the record.
 TEST(Pixels, BoldCreatedFontDrawsHeavierText)
 {
