@@ -5,11 +5,14 @@
 #include "core/table_editing.h"
 #include "core/table_model.h"
 #include "ui/busy_cursor.h"
+#include "ui/limited_text.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -19,6 +22,43 @@ namespace {
 
 constexpr int kColumnWidth = 60;
 constexpr int kRowHeight = 24;
+
+// The cell editors: limited to one cell's text, and Ctrl+V left to the Paste command, which
+// commits the editor and spreads the clipboard's rows and cells over the grid.
+class CellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A cell holds one line: TAB and the line ends are the clipboard's cell and row marks, so
+        // whatever puts them into the editor (its own menu, a middle click, a drop) loses them.
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            limitLineField(line, DataGrid::kCellTextLimit);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // A longer text, pasted by the command, is shown whole rather than cut by opening it.
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            const auto length = static_cast<int>(index.data(Qt::EditRole).toString().size());
+            line->setMaxLength(std::max(DataGrid::kCellTextLimit, length));
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Left unclaimed by the editor, the key reaches the command's shortcut.
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return true;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
 
 } // namespace
 
@@ -33,6 +73,7 @@ DataGrid::DataGrid(Document &document, QWidget *parent) : QTableView(parent), m_
     setCornerButtonEnabled(false);
     m_model = new TableModel(document, this);
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
 
     QHeaderView *titles = horizontalHeader();
     titles->setObjectName(QStringLiteral("titleRow"));

@@ -17,6 +17,9 @@ class DataGrid : public QTableView
 
 public:
     enum class Mode { Initial, Selection, Editing };
+    // The most a cell editor takes: more than any imported line or file field holds, little
+    // enough to lay out at once.
+    static constexpr int kCellTextLimit = 500;
 
     DataGrid(Document &document, QWidget *parent = nullptr);
 

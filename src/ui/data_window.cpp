@@ -4,6 +4,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/groups_panel.h"
+#include "ui/limited_text.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -90,7 +91,7 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     m_thumbnail = new Thumbnail(m_panel);
     connect(m_thumbnail, &Thumbnail::doubleClicked, this, &DataWindow::showImage);
 
-    m_fileInformation = new QPlainTextEdit(m_panel);
+    m_fileInformation = new LimitedTextEdit(kFileInformationLimit, m_panel);
     m_fileInformation->setObjectName(QStringLiteral("fileInformation"));
     m_fileInformation->setToolTip(QStringLiteral("File info here"));
     m_fileInformation->setPlainText(m_document->fileInfo.left(kFileInformationLimit));

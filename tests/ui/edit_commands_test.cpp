@@ -1,8 +1,10 @@
 #include "ui_fixture.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -22,6 +24,13 @@ void selectCells(DataGrid *grid, int top, int left, int bottom, int right)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, top, left));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellCentre(grid, bottom, right));
+}
+
+// A widget's double click in QTest is the second press only.
+void doubleClickCell(DataGrid *grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, column));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, column));
 }
 
 QString clipboardText()
@@ -113,6 +122,100 @@ private slots:
         QCOMPARE(f.document().table.rowCount(), rows);
         QVERIFY(f.document().modified);
         QCOMPARE(f.grid()->mode(), DataGrid::Mode::Selection);
+    }
+
+    // Ctrl+V is the Paste command also while a cell editor is open: the editor is committed first,
+    // and the clipboard's rows and cells spread over the grid instead of filling one cell.
+    void pasteShortcutWhileEditing_data()
+    {
+        QTest::addColumn<bool>("typedThenTab");
+        QTest::addColumn<int>("column");
+        QTest::newRow("double-clicked cell") << false << 1;
+        QTest::newRow("typed a value, then Tab") << true << 2;
+    }
+    void pasteShortcutWhileEditing()
+    {
+        QFETCH(bool, typedThenTab);
+        QFETCH(int, column);
+        UiFixture f;
+        MainWindow &window = f.start();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DataGrid *grid = f.grid();
+        f.trigger("pasteOverwrite");
+        if (typedThenTab) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 1));
+            QTest::keyClicks(grid, "G");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            doubleClickCell(grid, 1, 1);
+        }
+        QVERIFY(grid->isEditing());
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\ty\rz\tw\r"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QVERIFY(!grid->isEditing());
+        QCOMPARE(grid->mode(), DataGrid::Mode::Selection);
+        if (typedThenTab)
+            QCOMPARE(f.cell(1, 1), QStringLiteral("G"));
+        QCOMPARE(f.cell(1, column), QStringLiteral("x"));
+        QCOMPARE(f.cell(1, column + 1), QStringLiteral("y"));
+        QCOMPARE(f.cell(2, column), QStringLiteral("z"));
+        QCOMPARE(f.cell(2, column + 1), QStringLiteral("w"));
+        for (int r = 1; r <= 3; ++r) {
+            for (int c = 1; c <= 6; ++c)
+                QVERIFY(!f.cell(r, c).contains(QRegularExpression(QStringLiteral("[\\t\\r\\n]"))));
+        }
+    }
+
+    // What reaches the cell editor itself (its own menu, a middle click, a drop, a long line) stays
+    // one cell's text: no TAB, CR or LF, and a line of a million characters is cut at once.
+    void cellEditorKeepsOneCellsText_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("rows and cells") << "x\ty\rz\tw\r" << "xyzw";
+        QTest::newRow("a value copied with its line end") << "Quartz\r\n" << "Quartz";
+        QTest::newRow("binary junk") << QString::fromLatin1("a\0b\x01\x1f\x7f" "c", 7) << "abc";
+        QTest::newRow("a million characters") << QString(1000000, QLatin1Char('m'))
+                                                << QString(DataGrid::kCellTextLimit, QLatin1Char('m'));
+    }
+    void cellEditorKeepsOneCellsText()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, cell);
+        UiFixture f;
+        MainWindow &window = f.start();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DataGrid *grid = f.grid();
+        doubleClickCell(grid, 3, 1);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QGuiApplication::clipboard()->setText(clipboard);
+        editor->paste();
+        QCOMPARE(editor->text(), cell);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.cell(3, 1), cell);
+        QCOMPARE(f.cell(4, 1), QString());
+    }
+
+    // A cell that the Paste command filled beyond the editor's limit is not cut by opening it.
+    void openingALongCellKeepsItWhole()
+    {
+        UiFixture f;
+        MainWindow &window = f.start();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString longLabel(DataGrid::kCellTextLimit + 100, QLatin1Char('L'));
+        f.setCells(2, {longLabel});
+        doubleClickCell(f.grid(), 2, 1);
+        QVERIFY(f.grid()->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.cell(2, 1), longLabel);
     }
 
     void pasteWithoutTextEmptiesTheCell()
