@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowStatus, testing::Values(
     StatusCase{"NotRepairable", {"A", "abc", "30", "50"}, "Number error"},
     StatusCase{"TooLargeForSingle", {"A", "1e300", "30", "50"}, "Number error"},
     StatusCase{"GroupOnly", {"A"}, "Number error"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(evaluateSamples, EmptyDocumentHasNoSamples)
 {
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, EvaluationThreads, testing::Values(
                 [](Document &d) { d.dataSettings.columnTitles[5] = d.dataSettings.columnTitles[2]; }},
     ThreadsCase{"TwoPartsShareAColumn", '.',
                 [](Document &d) { d.dataSettings.columnTitles[3] = d.dataSettings.columnTitles[1]; }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(evaluateSamples, LabelInARepairedColumnIsTheRepairedText)
 {

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, DocumentDispatch,
         DispatchCase{"NoLetter", std::string("abc\0", 4), 4, 5, false, DocumentLayout::Current},
         DispatchCase{"UnknownSecondWord", std::string("qvd\0", 4), 4, 6, false, DocumentLayout::Current},
         DispatchCase{"SecondVersionWords", std::string("qvd\0", 4), 2, 9, false, DocumentLayout::Current}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DocumentFile, TruncatedFileFailsBeforeTheRowsAndLosesOnlyThePartialRowAfter)
 {

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ExtendedOverlayReader,
                      withRecords(test::overlayHeader(3, 0, 2), 160, 2).substr(0, 16 + 160 + 100), true, 1},
         ExtendedCase{"WrongMagic", std::string("XVX") + test::overlayHeader(3, 0, 0).str().substr(3), false, 0},
         ExtendedCase{"ShortHeader", test::overlayHeader(3, 0, 0).str().substr(0, 15), false, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ExtendedOverlayReader, OlderVariantsFillTheFieldsTheyLack)
 {

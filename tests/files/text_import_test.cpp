@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ImportLine, testing::Values(
     LineCase{"LongestLineWithCrLf", "A\t1\t2\t" + std::string(492, '3') + "\r\n", true,
              {"A", "1", "2", QString(492, QLatin1Char('3')), "", ""}},
     LineCase{"OneCharacterTooLong", "A\t1\t2\t" + std::string(493, '3') + "\n", false, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ImportText, RejectedLineKeepsTheRowsBefore)
 {
@@ -310,4 +310,4 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportParts, testing::Values(
     PartsCase{"EmptyLineInTheMiddle", fileOf(3000, {{1500, ""}})},
     PartsCase{"RowsAlreadyFilled", fileOf(3000, {}), Document::kNewRowCount, false},
     PartsCase{"FewLines", fileOf(3, {})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
