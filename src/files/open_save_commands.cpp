@@ -2,7 +2,26 @@
 
 #include "files/qvo_ter_files.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace quarvel {
+
+namespace {
+
+QString failureReason(const QString &fileName, OpenFileType type)
+{
+    QFile file(fileName);
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral("Is a directory");
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const FileTypeFilter &filter = kOpenFileTypes[static_cast<int>(type) - 1];
+    return QStringLiteral("not readable as %1 (%2)").arg(QLatin1String(filter.label), QLatin1String(filter.pattern));
+}
+
+} // namespace
 
 OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const UserLocale &locale)
 {
@@ -18,6 +37,7 @@ OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const U
     outcome.layout = result.layout;
     if (!result.ok) {
         outcome.message = kInvalidFileMessage;
+        outcome.reason = failureReason(fileName, type);
         return outcome;
     }
     document->applyDataSettings();
@@ -26,6 +46,28 @@ OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const U
     document->modified = false;
     outcome.document = std::move(document);
     return outcome;
+}
+
+QString saveStartName(const QString &documentFileName, const QString &currentFileName)
+{
+    if (!documentFileName.isEmpty()) {
+        const QFileInfo file(documentFileName);
+        const QString suffix = file.suffix().toLower();
+        if (suffix == QLatin1String("qvo") || suffix == QLatin1String("ter"))
+            return file.dir().filePath(file.completeBaseName() + QLatin1String(".qvd"));
+        return documentFileName;
+    }
+    if (currentFileName.isEmpty())
+        return {};
+    return QFileInfo(currentFileName).absolutePath() + QLatin1Char('/');
+}
+
+QString replaceQuestion(const QString &chosenName)
+{
+    const QFileInfo target(documentFileName(chosenName));
+    if (!target.exists() || target.isDir())
+        return {};
+    return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target.fileName());
 }
 
 OpenOutcome ApplicationFiles::open(const QString &fileName, OpenFileType type, const UserLocale &locale)

@@ -28,11 +28,23 @@ struct OpenOutcome
     std::unique_ptr<Document> document; // none after a failure: the new document is discarded
     DocumentLayout layout = DocumentLayout::Current;
     QString message;                    // "Invalid file" after a failure
+    QString reason;                     // and why: the system's reason, or the type it was read as
 };
 
 // A new document filled the way Open fills it: resetGroups, the reader of the chosen type, then
 // the titles into the title row, buildGroups and evaluateSamples. The document is not modified.
 OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const UserLocale &locale);
+
+// Where the Save As dialog starts: on the document's own file, so that saving in place is one
+// Return away (a file of an older format is offered under the current format's extension); for a
+// document without a file, in the folder of the file last opened or saved.
+QString saveStartName(const QString &documentFileName, const QString &currentFileName);
+
+// The question before Save As writes over an existing file, asked on the name that is written
+// (after ".qvd" was appended), so a name typed with or without the extension asks alike. Empty
+// when nothing would be replaced.
+QString replaceQuestion(const QString &chosenName);
+inline const QString kReplaceCaption = QStringLiteral("Confirm Save As");
 
 // The file commands' share of the application state. currentFileName is application-wide: the
 // last successful Open or Save As of any document sets it.

@@ -7,10 +7,14 @@
 #include "ui/limited_text.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace quarvel {
@@ -34,6 +38,37 @@ QFont fontOf(const FontSpec &fontSpec, const QFont &base)
     return font;
 }
 
+// The grid's column titles and status texts end in "…" where their section cuts them, and show
+// whole as a tooltip; a text that fits leaves the grid's own tooltip.
+class HeaderTips final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto *header = qobject_cast<QHeaderView *>(watched->parent());
+        if (!header || !header->model())
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int section = header->logicalIndexAt(help->pos());
+        if (section < 0)
+            return false;
+        const QString text = header->model()->headerData(section, header->orientation()).toString();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int room = (header->orientation() == Qt::Horizontal ? header->sectionSize(section)
+                                                                  : header->viewport()->width())
+                         - 2 * margin;
+        if (text.isEmpty() || header->fontMetrics().horizontalAdvance(text) <= room)
+            return false;
+        QToolTip::showText(help->globalPos(), text, header);
+        return true;
+    }
+};
+
 } // namespace
 
 Thumbnail::Thumbnail(QWidget *parent) : QLabel(parent)
@@ -55,12 +90,17 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     : QWidget(parent), m_document(std::move(document)), m_prompt(prompt), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("dataWindow"));
-    setWindowTitle(m_document->caption);
+    showCaption();
     setMinimumSize(300, 200);
 
     m_dataGrid = new DataGrid(*m_document, this);
     m_dataGrid->setToolTip(QStringLiteral("Double click to edit data, right click for edit menu"));
     connect(m_dataGrid, &DataGrid::leftGrid, this, &DataWindow::updateTriangle);
+    auto *headerTips = new HeaderTips(this);
+    for (QHeaderView *header : {m_dataGrid->horizontalHeader(), m_dataGrid->verticalHeader()}) {
+        header->setTextElideMode(Qt::ElideRight);
+        header->viewport()->installEventFilter(headerTips);
+    }
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("rightPanel"));
@@ -143,6 +183,7 @@ void DataWindow::documentChanged(const DocumentChange &change)
         scheduleThumbnail();
         break;
     case DocumentChange::PictureChanged: scheduleThumbnail(); break;
+    case DocumentChange::ModifiedChanged: setWindowModified(change.modified); break;
     default: break;
     }
 }
@@ -198,9 +239,24 @@ void DataWindow::takeFileInformation()
     m_document->fileInfo = m_fileInformation->toPlainText().left(kFileInformationLimit);
 }
 
-void DataWindow::documentSaved()
+void DataWindow::documentSaved(const QString &fileName)
 {
-    setWindowTitle(m_document->caption);
+    m_fileName = fileName;
+    showCaption();
+}
+
+QString DataWindow::shownCaption() const
+{
+    return m_document->modified ? m_document->caption + QLatin1Char('*') : m_document->caption;
+}
+
+void DataWindow::showCaption()
+{
+    // "[*]" shows the unsaved-changes mark; one that is part of a file name is doubled to stay text.
+    QString caption = m_document->caption;
+    caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(caption + QLatin1String("[*]"));
+    setWindowModified(m_document->modified);
 }
 
 void DataWindow::fileInformationEdited()
@@ -263,7 +319,7 @@ void DataWindow::resizeEvent(QResizeEvent *event)
     m_thumbnail->setGeometry(layout.thumbnail);
     m_fileInformation->setGeometry(layout.fileInformation);
     m_dataGrid->fitColumnsToWidth();
-    m_groupsPanel->setDefaultColumnWidth(m_groupsPanel->viewport()->width() / 4 - 1);
+    m_groupsPanel->fitColumns();
     scheduleThumbnail();
 }
 

@@ -65,7 +65,12 @@ public:
 
     // The caption follows the document's after a save; the file information travels with it.
     void takeFileInformation();
-    void documentSaved();
+    void documentSaved(const QString &fileName);
+    // The file this document was last read from or written to; empty for a new document.
+    const QString &fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // The caption as the title bar shows it, "*" after it while there are unsaved changes.
+    QString shownCaption() const;
     // For the main window's exit, which has asked once for every document.
     void closeWithoutAsking() { m_askBeforeClosing = false; }
 
@@ -95,12 +100,14 @@ private:
     void fileInformationEdited();
     void scheduleThumbnail();
     void documentChanged(const DocumentChange &change);
+    void showCaption();
 
     std::unique_ptr<Document> m_document;
     UserPrompt &m_prompt;
     UserDialogs &m_dialogs;
     bool m_askBeforeClosing = true;
     bool m_thumbnailPending = false;
+    QString m_fileName;
 
     DataGrid *m_dataGrid = nullptr;
     QWidget *m_panel = nullptr;

@@ -98,8 +98,26 @@ void MainWindow::sortData()
 void MainWindow::editRecalculate()
 {
     DataWindow *window = activeDataWindow();
-    if (readyGrid(window))
-        recalculate(window->document(), m_prompt);
+    if (!readyGrid(window))
+        return;
+    // The error is shown here, with the row it stopped at.
+    struct RowPrompt final : UserPrompt
+    {
+        UserPrompt &prompt;
+        explicit RowPrompt(UserPrompt &p) : prompt(p) {}
+        bool askOkCancel(const QString &text, const QString &caption) override
+        {
+            return prompt.askOkCancel(text, caption);
+        }
+        void warn(const QString &, const QString &) override {}
+    } rowPrompt(m_prompt);
+    const RecalculateResult result = recalculate(window->document(), rowPrompt);
+    if (result.stoppedAtRow > 0)
+        m_prompt.warn(result.error
+                          + QStringLiteral("\n\nRecalculate stopped at row %1: the rows above it were recalculated, "
+                                           "this row and the rows below it were not.")
+                                .arg(result.stoppedAtRow),
+                      QStringLiteral("Warning"));
 }
 
 void MainWindow::editUpdateTriangle()

@@ -8,10 +8,13 @@
 #include "ui/symbol_chooser.h"
 
 #include <QColorDialog>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -53,7 +56,11 @@ GroupsPanel::GroupsPanel(Document &document, GroupsPanelServices services, QWidg
 void GroupsPanel::setTab(int tab)
 {
     m_tab = tab == StatisticsTab ? StatisticsTab : (tab == ColorTab ? ColorTab : SymbolTab);
-    m_widths.resize(m_tab == StatisticsTab ? 6 : 4, m_defaultWidth);
+    const std::size_t columns = m_tab == StatisticsTab ? 6 : 4;
+    if (columns != m_widths.size()) {
+        m_widths.resize(columns, m_defaultWidth);
+        fitColumns();
+    }
     m_currentColumn = std::clamp(m_currentColumn, fixedColumns(), columnCount() - 1);
     m_anchorColumn = m_currentColumn;
     m_anchorRow = m_currentRow;
@@ -65,6 +72,46 @@ void GroupsPanel::setDefaultColumnWidth(int width)
 {
     m_defaultWidth = std::max(width, 1);
     std::fill(m_widths.begin(), m_widths.end(), m_defaultWidth);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void GroupsPanel::fitColumns()
+{
+    const int room = viewport()->width();
+    if (m_tab != StatisticsTab) {
+        setDefaultColumnWidth(room / columnCount() - 1);
+        return;
+    }
+    // The statistics share the width by what their texts need, so that at a usual window width
+    // every title and mean shows whole; where the room is short, the widest give way first.
+    constexpr int kMeasuredGroups = 10'000;
+    const QFontMetrics metrics(panelFont());
+    const int columns = columnCount();
+    const int rows = std::min(m_document.groupList.size(), kMeasuredGroups) + 1;
+    std::vector<int> need(static_cast<std::size_t>(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        for (int row = 0; row < rows; ++row) {
+            const int width = metrics.horizontalAdvance(cellText(c, row)) + 2 * kTextInset + 1;
+            need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], width);
+        }
+    }
+    std::vector<int> order(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        order[static_cast<std::size_t>(c)] = c;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return need[static_cast<std::size_t>(a)] < need[static_cast<std::size_t>(b)]; });
+    int left = std::max(room - columns * kLine, columns);
+    int unfitted = columns;
+    for (const int c : order) {
+        const int width = std::max(1, std::min(need[static_cast<std::size_t>(c)], left / unfitted));
+        m_widths[static_cast<std::size_t>(c)] = width;
+        left -= width;
+        --unfitted;
+    }
+    // Room to spare goes to every column alike.
+    for (int c = 0; c < columns && left > 0; ++c)
+        m_widths[static_cast<std::size_t>(c)] += left / columns + (c < left % columns ? 1 : 0);
     updateScrollBars();
     viewport()->update();
 }
@@ -180,7 +227,7 @@ void GroupsPanel::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     // The document window's layout rule, applied where the panel's own width is known for sure.
     if (event->size().width() != event->oldSize().width())
-        setDefaultColumnWidth(viewport()->width() / 4 - 1);
+        fitColumns();
     updateScrollBars();
 }
 
@@ -203,6 +250,12 @@ QFont GroupsPanel::panelFont() const
     font.setUnderline(styles.underline);
     font.setStrikeOut(styles.strikeOut);
     return font;
+}
+
+QString GroupsPanel::fittedText(const QString &text, int column) const
+{
+    const int room = columnWidth(column) - 2 * kTextInset;
+    return QFontMetrics(panelFont()).elidedText(text, Qt::ElideRight, std::max(room, 0), Qt::TextSingleLine);
 }
 
 QString GroupsPanel::headerText(int column) const
@@ -251,6 +304,21 @@ QString GroupsPanel::cellText(int column, int row) const
     if (m_tab == StatisticsTab)
         return statisticsText(column, group);
     return {};
+}
+
+bool GroupsPanel::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    // A text cut off by its cell shows whole as a tooltip.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const Cell cell = cellAt(help->pos());
+    const QString text = cellText(cell.column, cell.row);
+    if (!text.isEmpty() && fittedText(text, cell.column) != text)
+        QToolTip::showText(help->globalPos(), text, viewport(), cellRect(cell.column, cell.row));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void GroupsPanel::paintEvent(QPaintEvent *)
@@ -310,7 +378,7 @@ void GroupsPanel::drawCell(QPainterCanvas &canvas, int column, int row, const QR
     auto drawText = [&](const QString &text) {
         p.setFont(panelFont());
         p.setPen(toQColor(m_document.dataSettings.groupsFont.color));
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fittedText(text, column));
     };
 
     const int group = row - 1;

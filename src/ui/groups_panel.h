@@ -44,6 +44,9 @@ public:
     // Every column gets this width, as after a resize, which sets it to a quarter of the client
     // width less one.
     void setDefaultColumnWidth(int width);
+    // The columns of the tab shown share the client width (a quarter less one on the four-column
+    // tabs), so that the statistics show their means without scrolling.
+    void fitColumns();
 
     int rowCount() const;
     int columnCount() const { return static_cast<int>(m_widths.size()); }
@@ -65,6 +68,7 @@ signals:
     void rowRequested(int row);
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -92,6 +96,8 @@ private:
     QString headerText(int column) const;
     QString statisticsText(int column, int group) const;
     QFont panelFont() const;
+    // The text as it fits its cell, cut with "…" where it does not.
+    QString fittedText(const QString &text, int column) const;
 
     void clicked(Cell cell);
     std::optional<ColorRef> chooseColor(ColorRef current);

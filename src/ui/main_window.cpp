@@ -128,7 +128,7 @@ void MainWindow::startUp(const QStringList &arguments)
             OpenOutcome outcome = m_files.openFromCommandLine(arguments.constFirst(), m_locale);
             if (outcome.document) {
                 enableDocumentCommands();
-                addDataWindow(std::move(outcome.document));
+                addDataWindow(std::move(outcome.document))->setFileName(arguments.constFirst());
                 return;
             }
         }
@@ -161,6 +161,10 @@ QList<DataWindow *> MainWindow::dataWindows() const
 
 DataWindow *MainWindow::addDataWindow(std::unique_ptr<Document> document)
 {
+    // Every new document window maximises the frame, so that the grid's titles, the groups and
+    // the status texts get the room they need.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() | Qt::WindowMaximized);
     auto *window = new DataWindow(std::move(document), m_prompt, m_dialogs);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -201,11 +205,15 @@ bool MainWindow::openChosenFile(const OpenChoice &choice)
     if (!outcome.document) {
         // The reader's document was discarded before it had a window, so the command state and
         // the other documents stay as they were.
-        m_prompt.warn(kInvalidFileMessage, kWarning);
+        // The file and the reason follow the program's text, as the command line shows them.
+        QString message = kInvalidFileMessage;
+        if (!outcome.reason.isEmpty())
+            message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(choice.fileName), outcome.reason);
+        m_prompt.warn(message, kWarning);
         return false;
     }
     enableDocumentCommands();
-    run([&] { addDataWindow(std::move(outcome.document)); });
+    run([&] { addDataWindow(std::move(outcome.document))->setFileName(choice.fileName); });
     return true;
 }
 
@@ -213,6 +221,9 @@ bool MainWindow::saveChosenName(const QString &chosenName)
 {
     DataWindow *window = activeDataWindow();
     if (!window)
+        return false;
+    if (const QString question = replaceQuestion(chosenName);
+        !question.isEmpty() && !m_prompt.askOkCancel(question, kReplaceCaption))
         return false;
     SaveResult result;
     run([&] {
@@ -223,7 +234,7 @@ bool MainWindow::saveChosenName(const QString &chosenName)
         m_prompt.warn(kErrorWritingFileMessage, kWarning);
         return false;
     }
-    window->documentSaved();
+    window->documentSaved(chosenName);
     if (!result.changedTexts.empty())
         m_prompt.warn(changedTextsMessage(result.changedTexts), kWarning);
     return true;
@@ -258,9 +269,11 @@ void MainWindow::fileOpen()
 
 void MainWindow::fileSaveAs()
 {
-    if (!activeDataWindow())
+    DataWindow *window = activeDataWindow();
+    if (!window)
         return;
-    if (const std::optional<QString> name = m_dialogs.chooseSaveName(this))
+    if (const std::optional<QString> name =
+            m_dialogs.chooseSaveName(this, saveStartName(window->fileName(), m_files.currentFileName)))
         saveChosenName(*name);
 }
 

@@ -192,7 +192,8 @@ void MainWindow::updateWindowMenu()
     for (int i = 0; i < subs.size(); ++i) {
         QMdiSubWindow *sub = subs.at(i);
         // Mnemonics 1 to 9 for the first nine windows; a "&" in a file name must not become one.
-        QString title = sub->windowTitle();
+        const auto *window = qobject_cast<DataWindow *>(sub->widget());
+        QString title = window ? window->shownCaption() : sub->windowTitle();
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction *item = m_windowMenu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : title);
         item->setCheckable(true);

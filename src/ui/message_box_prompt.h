@@ -2,6 +2,8 @@
 
 #include "core/user_prompt.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace quarvel {
@@ -12,6 +14,9 @@ class MessageBoxPrompt final : public UserPrompt
 public:
     bool askOkCancel(const QString &text, const QString &caption) override;
     void warn(const QString &text, const QString &caption) override;
+
+    // The width a box needs for its whole caption in the title bar.
+    static int titleBarWidth(const QString &caption, const QWidget *box = nullptr);
 };
 
 } // namespace quarvel

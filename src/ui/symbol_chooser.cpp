@@ -108,10 +108,12 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     m_sizeText->setObjectName(QStringLiteral("symbolSizeText"));
     m_sizeText->setMinimumWidth(m_sizeText->fontMetrics().horizontalAdvance(QStringLiteral("000")));
     m_preview = new SymbolPreview(m_sizeBox);
-    auto *sizeLayout = new QHBoxLayout(m_sizeBox);
-    sizeLayout->addWidget(m_size, 1);
-    sizeLayout->addWidget(m_sizeText);
-    sizeLayout->addWidget(m_preview);
+    auto *sliderLayout = new QHBoxLayout;
+    sliderLayout->addWidget(m_size, 1);
+    sliderLayout->addWidget(m_sizeText);
+    auto *sizeLayout = new QVBoxLayout(m_sizeBox);
+    sizeLayout->addLayout(sliderLayout);
+    sizeLayout->addWidget(m_preview, 0, Qt::AlignHCenter);
 
     m_sizeForGroupOnly = new QCheckBox(QStringLiteral("Each point can have a diferent size"), this);
     m_sizeForGroupOnly->setObjectName(QStringLiteral("sizeForGroupOnly"));
@@ -126,13 +128,21 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
 
+    // The size beside the symbol list rather than under it, so that the dialog fits a screen
+    // 768 pixels high.
+    auto *sizeColumn = new QVBoxLayout;
+    sizeColumn->addWidget(m_sizeBox);
+    sizeColumn->addWidget(m_sizeForGroupOnly);
+    sizeColumn->addStretch(1);
+    auto *symbolAndSize = new QHBoxLayout;
+    symbolAndSize->addWidget(m_symbolBox);
+    symbolAndSize->addLayout(sizeColumn);
+
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(fontBox);
     layout->addWidget(m_baseFontOnly);
-    layout->addWidget(m_symbolBox);
-    layout->addWidget(m_sizeBox);
-    layout->addWidget(m_sizeForGroupOnly);
+    layout->addLayout(symbolAndSize);
     layout->addLayout(buttons);
 
     connect(ok, &QPushButton::clicked, this, &SymbolChooser::accept);

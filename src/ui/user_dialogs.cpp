@@ -49,11 +49,13 @@ std::optional<OpenChoice> QtUserDialogs::chooseDocumentToOpen(QWidget *parent)
     return OpenChoice{dialog.selectedFiles().constFirst(), openFileTypeOfFilter(dialog.selectedNameFilter())};
 }
 
-std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent)
+std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QString &startName)
 {
     // No default suffix here: the save command appends ".qvd" by its own rule and keeps the name
-    // as chosen for the caption.
-    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), {}, saveFilter());
+    // as chosen for the caption. It also asks before replacing, on the name it writes, which the
+    // dialog cannot know.
+    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), startName, saveFilter(),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty())
         return std::nullopt;
     return name;

@@ -25,7 +25,8 @@ class UserDialogs
 public:
     virtual ~UserDialogs() = default;
     virtual std::optional<OpenChoice> chooseDocumentToOpen(QWidget *parent) = 0;
-    virtual std::optional<QString> chooseSaveName(QWidget *parent) = 0;
+    // startName: the file or folder the dialog opens on.
+    virtual std::optional<QString> chooseSaveName(QWidget *parent, const QString &startName) = 0;
     virtual std::optional<QString> chooseTextFileToImport(QWidget *parent) = 0;
     virtual std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) = 0;
 };
@@ -41,7 +42,7 @@ class QtUserDialogs final : public UserDialogs
 {
 public:
     std::optional<OpenChoice> chooseDocumentToOpen(QWidget *parent) override;
-    std::optional<QString> chooseSaveName(QWidget *parent) override;
+    std::optional<QString> chooseSaveName(QWidget *parent, const QString &startName) override;
     std::optional<QString> chooseTextFileToImport(QWidget *parent) override;
     std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) override;
 };

@@ -8,7 +8,11 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QToolTip>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -96,6 +100,65 @@ private slots:
         QCOMPARE(panel->columnCount(), 6);
         window->groupTabs()->setCurrentIndex(1);
         QCOMPARE(panel->columnCount(), 4);
+    }
+
+    // In the maximised main window the statistics show the count and all four means side by side.
+    void statisticsShowTheirMeansWithoutScrolling()
+    {
+        UiFixture f;
+        MainWindow &main = f.start();
+        QVERIFY(main.isMaximized());
+        f.setCells(1, {"Granite", "20", "30", "50"});
+        f.trigger("editUpdateTriangle");
+        GroupsPanel *panel = f.active()->groupsPanel();
+        f.active()->groupTabs()->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->columnCount(), 6);
+        QCOMPARE(panel->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(panel->cellRect(5, 0).right() < panel->viewport()->width());
+        QCOMPARE(panel->cellText(5, 0), QStringLiteral("Mean Down"));
+
+        // Back on a four-column tab the columns take a quarter each, less one.
+        f.active()->groupTabs()->setCurrentIndex(0);
+        QCOMPARE(panel->columnWidth(0), panel->viewport()->width() / 4 - 1);
+    }
+
+    // A column title or status text cut off by its section shows whole when the mouse rests on
+    // it; one that fits leaves the grid's own hint.
+    void cutHeaderTextsShowWholeAsTooltips()
+    {
+        UiFixture f;
+        MainWindow &main = f.start();
+        activate(main);
+        const QString longTitle = QStringLiteral("Sample label of the thin section under the microscope");
+        f.document().table.setCell(0, 6, longTitle);
+        f.document().changes.cellsChanged({0, 0, 6, 0});
+        f.setCells(1, {"Granite", "x", "30", "50"});
+        f.trigger("editUpdateTriangle");
+        QCOMPARE(f.cell(1, 0), QStringLiteral("Number error"));
+        DataGrid *grid = f.grid();
+        QHeaderView *columns = grid->horizontalHeader();
+        QHeaderView *rows = grid->verticalHeader();
+        rows->setFixedWidth(30);
+        QCoreApplication::processEvents();
+
+        const auto tipAt = [](QHeaderView *header, QPoint at) {
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("(the last tooltip stayed)");
+            QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(header->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const int sampleLabel = 5; // view section of grid column 6
+        QVERIFY(columns->sectionSize(sampleLabel) < columns->fontMetrics().horizontalAdvance(longTitle));
+        const QPoint onTitle(columns->sectionViewportPosition(sampleLabel) + 5, columns->height() / 2);
+        QCOMPARE(tipAt(columns, onTitle), longTitle);
+        const QPoint onLeft(columns->sectionViewportPosition(2) + 5, columns->height() / 2);
+        QVERIFY(tipAt(columns, onLeft) != QStringLiteral("Left"));
+        const QPoint onStatus(5, rows->sectionViewportPosition(0) + 5);
+        QCOMPARE(tipAt(rows, onStatus), QStringLiteral("Number error"));
+        QToolTip::hideText();
     }
 
     void typingADigitEditsTheCellAndMarksModified()

@@ -4,7 +4,11 @@
 #include "ui/symbol_chooser.h"
 #include "ui/symbol_list.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +84,18 @@ struct Fixture
     }
 };
 
+// The tooltip the panel shows when the mouse rests on a cell; empty when none.
+QString toolTipAt(GroupsPanel &panel, int column, int row)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the last tooltip stayed)");
+    const QPoint at = panel.cellRect(column, row).center();
+    QHelpEvent help(QEvent::ToolTip, at, panel.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(panel.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 const std::vector<Row> kThreeGroups{
     {"Basalt", "20", "30", "50"}, {"Granite", "40", "30", "30"}, {"Basalt", "10", "10", "80"}, {"Shale", "5", "5", "90"}};
 
@@ -105,6 +121,8 @@ private slots:
     void symbolCellOpensTheSymbolChooser();
     void clickBelowTheGroupsOnlyRefreshes();
     void withoutServicesTheProgramsSymbolChooserOpens();
+    void cutTextsShowWholeAsTooltips();
+    void statisticsFitTheMaximisedWindow();
 };
 
 void GroupsPanelTest::showsTheGroupsUnderTheHeaders()
@@ -403,4 +421,42 @@ void GroupsPanelTest::withoutServicesTheProgramsSymbolChooserOpens()
 }
 
 QTEST_MAIN(GroupsPanelTest)
+
+// A name or header wider than its column ends in "…" and shows whole when the mouse rests on it.
+void GroupsPanelTest::cutTextsShowWholeAsTooltips()
+{
+    const QString longName = QStringLiteral("Quartz arenite with feldspar and mica");
+    Fixture f({{"Shale", "5", "5", "90"}, {"Quartz arenite with feldspar and mica", "20", "30", "50"}});
+    QVERIFY(QFontMetrics(f.panel.font()).horizontalAdvance(longName) > f.panel.columnWidth(0));
+    const auto tipAt = [&](int column, int row) { return toolTipAt(f.panel, column, row); };
+    QCOMPARE(tipAt(0, 2), longName);
+    QCOMPARE(tipAt(0, 1), QString());
+    QCOMPARE(tipAt(1, 2), QString()); // a symbol has no text
+
+    // A narrow statistics column: the header shows "Mean …" and its whole title as a tooltip.
+    f.panel.setTab(GroupsPanel::StatisticsTab);
+    f.panel.resize(200, 640);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.panel.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(tipAt(2, 0), QStringLiteral("Mean Bottom"));
+    QToolTip::hideText();
+}
+
+// The panel of a maximised window on a 1366-pixel screen is a third of it wide: the statistics
+// show every title and mean whole, without a horizontal scroll bar.
+void GroupsPanelTest::statisticsFitTheMaximisedWindow()
+{
+    Fixture f({{"Granite", "21.25", "30.125", "48.625"}, {"Basalt", "20", "30", "50"}, {"Shale", "5", "5", "90"}});
+    f.panel.resize(1366 / 3, 640);
+    f.panel.setTab(GroupsPanel::StatisticsTab);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.panel.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(f.panel.cellText(2, 1), QStringLiteral("21.25"));
+    for (int column = 0; column < 6; ++column) {
+        for (int row = 0; row <= 3; ++row)
+            QVERIFY2(toolTipAt(f.panel, column, row).isEmpty(), qPrintable(f.panel.cellText(column, row)));
+    }
+    QToolTip::hideText();
+}
+
 #include "groups_panel_test.moc"

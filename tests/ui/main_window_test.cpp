@@ -2,13 +2,17 @@
 #include "ui_fixture.h"
 
 #include "files/document_file.h"
+#include "ui/message_box_prompt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -75,10 +79,11 @@ private slots:
     {
         UiFixture f;
         MainWindow &window = f.start();
+        QVERIFY(window.isMaximized());
         // The maximised document's caption follows in brackets.
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Quarvel 4.5")));
         QCOMPARE(window.dataWindows().size(), 1);
-        QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled[*]"));
         QCOMPARE(f.statusText(), QStringLiteral("Number of valid samples = 0"));
         QCOMPARE(f.pasteModeText(), QStringLiteral("INSERT"));
         QCOMPARE(f.document().table.rowCount(), 102);
@@ -113,7 +118,7 @@ private slots:
         QCOMPARE(window.dataWindows().size(), 1);
         // Start-up never shows a message, whatever it was given.
         QVERIFY(f.prompt.messages.isEmpty());
-        QCOMPARE(f.active()->windowTitle(), opens ? path : QStringLiteral("Untitled"));
+        QCOMPARE(f.active()->windowTitle(), (opens ? path : QStringLiteral("Untitled")) + "[*]");
         QCOMPARE(window.currentFileName(), opens ? path : QString());
         QVERIFY(f.command("fileSaveAs")->isEnabled());
         if (opens) {
@@ -223,16 +228,16 @@ private slots:
         QCOMPARE(window.dataWindows().size(), opens ? 2 : 1);
         if (opens) {
             QVERIFY(f.prompt.messages.isEmpty());
-            QCOMPARE(f.active()->windowTitle(), path);
+            QCOMPARE(f.active()->windowTitle(), path + "[*]");
             QCOMPARE(window.currentFileName(), path);
             QVERIFY(!f.document().modified);
             QVERIFY(!f.cell(1, 1).isEmpty());
         } else {
             QCOMPARE(f.prompt.messages.size(), 1);
-            QCOMPARE(f.prompt.messages.at(0).text, QStringLiteral("Invalid file"));
+            QVERIFY(f.prompt.messages.at(0).text.startsWith(QStringLiteral("Invalid file\n\n") + path + ": "));
             QCOMPARE(f.prompt.messages.at(0).caption, QStringLiteral("Warning"));
             QVERIFY(!f.prompt.messages.at(0).question);
-            QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled"));
+            QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled[*]"));
             QVERIFY(window.currentFileName().isEmpty());
             QVERIFY(f.command("fileSaveAs")->isEnabled());
         }
@@ -248,7 +253,8 @@ private slots:
         f.trigger("fileOpen");
         QVERIFY(window.dataWindows().isEmpty());
         QVERIFY(!f.command("fileSaveAs")->isEnabled());
-        QCOMPARE(f.prompt.texts(), QStringList{"Invalid file"});
+        QCOMPARE(f.prompt.texts(),
+                 QStringList{"Invalid file\n\n" + f.path("nothing.qvd") + ": No such file or directory"});
     }
 
     void cancelledDialogsDoNothing()
@@ -285,7 +291,7 @@ private slots:
         f.trigger("fileSaveAs");
         QVERIFY(f.prompt.messages.isEmpty());
         QVERIFY(QFile::exists(f.path(written)));
-        QCOMPARE(f.active()->windowTitle(), f.path(chosen));
+        QCOMPARE(f.active()->windowTitle(), f.path(chosen) + "[*]");
         QCOMPARE(window.currentFileName(), f.path(chosen));
         QVERIFY(!f.document().modified);
 
@@ -311,7 +317,7 @@ private slots:
         QCOMPARE(f.prompt.texts(), QStringList{"Error writing file"});
         QCOMPARE(f.prompt.messages.at(0).caption, QStringLiteral("Warning"));
         QVERIFY(f.document().modified);
-        QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled"));
+        QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled[*]"));
         QVERIFY(window.currentFileName().isEmpty());
     }
 
@@ -428,7 +434,7 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral("B"));
         drop(document);
         QCOMPARE(window.dataWindows().size(), 2);
-        QCOMPARE(f.active()->windowTitle(), document);
+        QCOMPARE(f.active()->windowTitle(), document + "[*]");
         QVERIFY(f.prompt.messages.isEmpty());
     }
 
@@ -446,6 +452,180 @@ private slots:
         f.trigger("windowShowImage");
         QCOMPARE(pages, (QList{MainWindow::OptionsPage::TicksAndNumbers, MainWindow::OptionsPage::LastShown}));
         QCOMPARE(imageFor, f.active());
+    }
+
+    // The name typed with or without the extension: either way the file written is survey.qvd,
+    // and either way the user is asked before it is replaced.
+    void saveAsAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("without extension, cancelled") << "survey" << false;
+        QTest::newRow("without extension, replaced") << "survey" << true;
+        QTest::newRow("with extension, cancelled") << "survey.qvd" << false;
+        QTest::newRow("with extension, replaced") << "survey.qvd" << true;
+    }
+    void saveAsAsksBeforeReplacing()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, replace);
+        UiFixture f;
+        MainWindow &window = f.start();
+        const QString existing = f.path("survey.qvd");
+        writeDocument(existing);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        f.setCells(1, {"Other", "1", "2", "3"});
+        f.document().modified = true;
+        f.dialogs.saveName = f.path(chosen);
+        f.prompt.answers = {replace};
+        f.trigger("fileSaveAs");
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QCOMPARE(f.prompt.messages.at(0).text, QStringLiteral("survey.qvd already exists.\nDo you want to replace it?"));
+        QCOMPARE(f.prompt.messages.at(0).caption, QStringLiteral("Confirm Save As"));
+        QVERIFY(f.prompt.messages.at(0).question);
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() == before, !replace);
+        QCOMPARE(bool(f.document().modified), !replace);
+        QCOMPARE(window.currentFileName(), replace ? f.path(chosen) : QString());
+        QCOMPARE(f.active()->windowTitle(), (replace ? f.path(chosen) : QStringLiteral("Untitled")) + "[*]");
+    }
+
+    // Ctrl+S, Return: the dialog starts on the document's own file, so accepting it saves in
+    // place after the replace question.
+    void saveAsStartsOnTheDocumentsFile()
+    {
+        UiFixture f;
+        MainWindow &window = f.start();
+        f.trigger("fileSaveAs");
+        QCOMPARE(f.dialogs.saveStartName, QString()); // nothing opened or saved yet
+
+        f.setCells(1, {"G", "20", "30", "50"});
+        f.dialogs.saveName = f.path("survey");
+        f.trigger("fileSaveAs");
+        QVERIFY(f.prompt.messages.isEmpty());
+
+        f.setCells(2, {"G", "40", "30", "30"});
+        f.document().modified = true;
+        f.dialogs.saveName.reset();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.saveStartName, f.path("survey"));
+        f.dialogs.saveName = f.dialogs.saveStartName;
+        f.prompt.answers = {true};
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.prompt.texts(), QStringList{"survey.qvd already exists.\nDo you want to replace it?"});
+        QVERIFY(!f.document().modified);
+        QCOMPARE(f.active()->windowTitle(), f.path("survey") + "[*]");
+        Document reread(UserLocale::point());
+        QVERIFY(openDocument(reread, f.path("survey.qvd")).ok);
+        QCOMPARE(reread.table.cell(2, 1), QStringLiteral("G"));
+
+        // A new document starts in the folder of the file last saved, without a name.
+        f.trigger("fileNew");
+        f.dialogs.saveName.reset();
+        f.trigger("fileSaveAs");
+        QCOMPARE(f.dialogs.saveStartName, QFileInfo(f.path("survey")).absolutePath() + "/");
+
+        // A file of an older format is offered under the current format's extension.
+        const QString older = f.path("old.qvo");
+        writeFile(older, taggedFile({{"A", "10", "20", "70", "", "s"}}).bytes());
+        QVERIFY(window.openChosenFile({older, OpenFileType::SecondVersion}));
+        f.trigger("fileSaveAs");
+        QCOMPARE(f.dialogs.saveStartName, f.path("old.qvd"));
+    }
+
+    // The title bar, the maximised main window's title and the Window menu show the document's
+    // unsaved changes, and lose the mark when it is saved.
+    void titlesMarkUnsavedChanges()
+    {
+        UiFixture f;
+        MainWindow &window = f.start();
+        DataWindow *data = f.active();
+        QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(data->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(!data->isWindowModified());
+
+        // The user types a group label into the first cell.
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DataGrid *grid = f.grid();
+        const QModelIndex first = grid->model()->index(0, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+        QTest::keyClick(grid, 'G');
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ranite"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
+        QCOMPARE(f.cell(1, 1), QStringLiteral("Granite"));
+        QVERIFY(f.document().modified);
+        QVERIFY(data->isWindowModified());
+        QVERIFY(sub->isWindowModified());
+        QMenu *windows = topMenu(window, "&Window");
+        emit windows->aboutToShow();
+        QCOMPARE(menuCaptions(windows).constLast(), QStringLiteral("&1 Untitled*"));
+
+        f.dialogs.saveName = f.path("typed");
+        f.trigger("fileSaveAs");
+        QVERIFY(!data->isWindowModified());
+        QVERIFY(!sub->isWindowModified());
+        emit windows->aboutToShow();
+        QCOMPARE(menuCaptions(windows).constLast(), "&1 " + f.path("typed"));
+    }
+
+    // The Recalculate error keeps its text and says where the command stopped.
+    void recalculateErrorNamesTheRow()
+    {
+        UiFixture f;
+        f.start();
+        f.setCells(1, {"G", "1", "1", "2"});
+        f.setCells(2, {"G", "2", "2", "4"});
+        f.setCells(3, {"G", "abc", "1", "2"});
+        f.document().updateTriangle();
+        f.prompt.answers = {true};
+        f.trigger("editRecalculate");
+        QCOMPARE(f.prompt.messages.size(), 2);
+        const ScriptedPrompt::Message &error = f.prompt.messages.at(1);
+        QVERIFY2(error.text.startsWith(QStringLiteral("'abc' is not a valid floating point value\n")),
+                 qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("row 3")), qPrintable(error.text));
+        QCOMPARE(error.caption, QStringLiteral("Warning"));
+        QCOMPARE(f.cell(2, 2), QStringLiteral("25"));
+    }
+
+    // The real message box: the program's text first, then the file and the system's reason, in
+    // a box wide enough for its whole caption.
+    void invalidFileBoxNamesTheFileAndShowsItsCaption()
+    {
+        MessageBoxPrompt prompt;
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        MainWindow window(prompt, dialogs, UserLocale::point());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.startUp({});
+        const QString missing = dir.filePath(QStringLiteral("missing.qvd"));
+        dialogs.open = OpenChoice{missing, OpenFileType::Current};
+
+        QString text, caption;
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            caption = box->windowTitle();
+            width = box->width();
+            needed = MessageBoxPrompt::titleBarWidth(caption, box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        window.findChild<QAction *>(QStringLiteral("fileOpen"))->trigger();
+        QCOMPARE(text, "Invalid file\n\n" + missing + ": No such file or directory");
+        QCOMPARE(caption, QStringLiteral("Warning"));
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+        // Wider than the caption alone: the title bar's buttons take their share.
+        QVERIFY(needed > QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 100);
     }
 };
 

@@ -115,6 +115,7 @@ private slots:
     void faceThatIsNotInstalledStaysChosen();
     void symbolOutsideTheListIsKept();
     void chooseForRunsModally();
+    void fitsASmallLaptopScreen();
 };
 
 void SymbolChooserTest::showingLoadsTheGroupAndTheFont()
@@ -337,6 +338,27 @@ void SymbolChooserTest::chooseForRunsModally()
 
     QTimer::singleShot(0, &chooser, [&] { QTest::mouseClick(c.cancel, Qt::LeftButton); });
     QVERIFY(!chooser.chooseFor(document, 0));
+}
+
+// A 1366 x 768 screen less a 40-pixel panel leaves 728 pixels, of which the title bar takes about
+// 30: the whole dialog, every control of it visible, must fit there.
+void SymbolChooserTest::fitsASmallLaptopScreen()
+{
+    Document document(UserLocale::point());
+    fillThreeGroups(document);
+    SymbolChooser chooser;
+    Controls c(chooser);
+    chooser.load(document, 0);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY2(chooser.height() <= 768 - 40 - 30, qPrintable(QString::number(chooser.height())));
+    QVERIFY2(chooser.width() <= 1366, qPrintable(QString::number(chooser.width())));
+    if (const QString folder = qEnvironmentVariable("QUARVEL_UI_GRABS"); !folder.isEmpty())
+        QVERIFY(chooser.grab().save(folder + QStringLiteral("/symbol_chooser.png")));
+    for (QWidget *control : std::initializer_list<QWidget *>{c.faces, c.symbols, c.size, c.ok, c.cancel}) {
+        QVERIFY(control->isVisible());
+        QVERIFY(chooser.rect().contains(QRect(control->mapTo(&chooser, QPoint(0, 0)), control->size())));
+    }
 }
 
 QTEST_MAIN(SymbolChooserTest)

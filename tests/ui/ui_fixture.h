@@ -62,7 +62,12 @@ public:
     int asked = 0;
 
     std::optional<OpenChoice> chooseDocumentToOpen(QWidget *) override { return ++asked, open; }
-    std::optional<QString> chooseSaveName(QWidget *) override { return ++asked, saveName; }
+    QString saveStartName; // where the save dialog was asked to start
+    std::optional<QString> chooseSaveName(QWidget *, const QString &startName) override
+    {
+        saveStartName = startName;
+        return ++asked, saveName;
+    }
     std::optional<QString> chooseTextFileToImport(QWidget *) override { return ++asked, importFile; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return ++asked, color; }
 };
