@@ -97,7 +97,17 @@ void ColorList::setColor(ColorRef color)
 
 void ColorList::entryActivated(int index)
 {
-    m_color = colorOfIndex(index, [this] { return m_chooser ? m_chooser(this, m_color) : std::nullopt; });
+    if (index == kCustomColorEntry) {
+        const std::optional<ColorRef> custom = m_chooser ? m_chooser(this, m_color) : std::nullopt;
+        if (!custom) {
+            // Cancelled: the colour stays, and so does the entry that shows it.
+            setCurrentIndex(indexOfColor(m_color));
+            return;
+        }
+        m_color = *custom;
+    } else {
+        m_color = colorOfIndex(index);
+    }
     emit colorChosen(m_color);
 }
 

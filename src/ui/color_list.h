@@ -41,8 +41,8 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // The user picked an entry; for "CUSTOM" the colour dialog has been answered (black when
-    // it was cancelled).
+    // The user picked an entry; for "CUSTOM" the colour dialog has been confirmed. A cancelled
+    // colour dialog chooses nothing: the list keeps its colour and entry.
     void colorChosen(quarvel::ColorRef color);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/document.h"
+#include "ui/dialog_focus.h"
 #include "ui/number_combo.h"
 
 #include <algorithm>
@@ -67,6 +68,8 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     }
     auto *defaults = new QPushButton(QStringLiteral("Defaults"));
     defaults->setObjectName(QStringLiteral("Button6"));
+    // Enter is OK's wherever the focus is on the page.
+    defaults->setAutoDefault(false);
     connect(defaults, &QPushButton::clicked, this, &DataOptionsDialog::setDefaultTitles);
     titles->addWidget(defaults, 6, 1, Qt::AlignLeft);
     auto *columnLabels = new QGroupBox(QStringLiteral("Column labels"));
@@ -77,6 +80,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
                                        FontSpec &font, FontSample *&sample) {
         auto *button = new QPushButton(QString::fromLatin1(caption));
         button->setObjectName(QString::fromLatin1(buttonName));
+        button->setAutoDefault(false);
         sample = new FontSample;
         sample->setObjectName(QString::fromLatin1(sampleName));
         sample->showFont(chosenFontOf(font));
@@ -116,9 +120,9 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     gridLayout->addWidget(fontBox, 0, 1, Qt::AlignTop);
     gridLayout->addWidget(precision, 1, 1, Qt::AlignTop);
     gridLayout->setRowStretch(2, 1);
-    auto *pages = new QTabWidget;
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    pages->addTab(grid, QStringLiteral("Data Grid"));
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(grid, QStringLiteral("Data Grid"));
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -133,7 +137,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     connect(apply, &QPushButton::clicked, this, &DataOptionsDialog::applyClicked);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
+    layout->addWidget(m_pages);
     layout->addWidget(buttons);
 }
 
@@ -148,6 +152,8 @@ void DataOptionsDialog::prepare(Document &document)
     m_document = &document;
     loadSettings(document);
     m_applied = false;
+    if (QWidget *first = firstControlOf(m_pages->currentWidget()))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void DataOptionsDialog::loadSettings(const Document &document)

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTabWidget;
 
 namespace quarvel {
 
@@ -57,6 +58,7 @@ private:
 
     // Group label, data columns 1 to 4, sample label: the order of the stored titles.
     std::array<QLineEdit *, 6> m_titles{};
+    QTabWidget *m_pages = nullptr;
     QComboBox *m_precision = nullptr;
     FontSample *m_dataSample = nullptr;
     FontSample *m_groupsSample = nullptr;

@@ -55,13 +55,22 @@ ChosenFont chosenFontOf(const FontSpec &font)
 
 void storeChosenFont(FontSpec &font, const ChosenFont &chosen)
 {
-    std::string face = toCodePage(chosen.face);
-    face.resize(std::min(face.size(), font.faceName.size() - 1));
-    std::memcpy(font.faceName.data(), face.c_str(), face.size() + 1);
-    font.size = chosen.size;
-    font.charset = chosen.charset;
-    font.color = chosen.color;
-    font.style = fontStyleToBits(chosen.styles);
+    // Only what the choice changed is written: a face the code page cannot carry back, a face
+    // that fills its field or style bits beyond the four styles stay as they were stored.
+    const ChosenFont stored = chosenFontOf(font);
+    if (chosen.face != stored.face) {
+        std::string face = toCodePage(chosen.face);
+        face.resize(std::min(face.size(), font.faceName.size() - 1));
+        std::memcpy(font.faceName.data(), face.c_str(), face.size() + 1);
+    }
+    if (chosen.size != stored.size)
+        font.size = chosen.size;
+    if (chosen.charset != stored.charset)
+        font.charset = chosen.charset;
+    if (chosen.color != stored.color)
+        font.color = chosen.color;
+    if (chosen.styles != stored.styles)
+        font.style = fontStyleToBits(chosen.styles);
 }
 
 void storeFontFields(FontSpec &into, const FontSpec &from)
@@ -134,18 +143,30 @@ std::optional<ChosenFont> chooseScalableFont(QWidget *parent, const ChosenFont &
         row->addWidget(colors, 1);
         column->addLayout(row);
     }
+    // A face that is not installed (Arial, the default, on most machines) or a size the list
+    // lacks opens on a substitute: what the user leaves as the dialog showed it stays as stored.
+    const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
 
     const QFont font = dialog.selectedFont();
-    ChosenFont chosen;
-    chosen.face = font.family();
-    chosen.size = font.pointSize() > 0 ? font.pointSize() : initial.size;
-    chosen.charset = initial.charset;
+    ChosenFont chosen = initial;
+    if (font.family() != shown.family())
+        chosen.face = font.family();
+    if (font.pointSize() != shown.pointSize() && font.pointSize() > 0)
+        chosen.size = font.pointSize();
     if (writingSystems && writingSystems->currentIndex() != shownSystem)
         chosen.charset = charsetOfWritingSystem(writingSystems->currentIndex());
-    chosen.color = colors ? colors->color() : initial.color;
-    chosen.styles = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    if (colors)
+        chosen.color = colors->color();
+    const auto keepUnlessChanged = [](bool &style, bool was, bool is) {
+        if (is != was)
+            style = is;
+    };
+    keepUnlessChanged(chosen.styles.bold, shown.bold(), font.bold());
+    keepUnlessChanged(chosen.styles.italic, shown.italic(), font.italic());
+    keepUnlessChanged(chosen.styles.underline, shown.underline(), font.underline());
+    keepUnlessChanged(chosen.styles.strikeOut, shown.strikeOut(), font.strikeOut());
     return chosen;
 }
 

@@ -22,6 +22,8 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     grid->addWidget(m_edit, 0, 0, 1, 4);
     m_fontButton = new QPushButton(QStringLiteral("Font"), this);
     m_fontButton->setObjectName(QStringLiteral("Button1"));
+    // Enter is OK's, also while the font button has the focus.
+    m_fontButton->setAutoDefault(false);
     grid->addWidget(m_fontButton, 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Angle"), this), 1, 1, Qt::AlignRight);
     m_angle = new QComboBox(this);
@@ -64,8 +66,12 @@ void TextInputDialog::checkAngle(const QString &text)
 
 void TextInputDialog::chooseFont()
 {
-    const std::optional<ChosenFont> chosen = m_chooser ? m_chooser(this, m_font) : std::nullopt;
-    if (!chosen)
+    // The dialog starts on the labels' character set, so that confirming it untouched keeps it.
+    ChosenFont offered = m_font;
+    if (m_document)
+        offered.charset = m_document->diagramSettings.overlayTextFont.charset;
+    const std::optional<ChosenFont> chosen = m_chooser ? m_chooser(this, offered) : std::nullopt;
+    if (!chosen || *chosen == offered)
         return;
     m_font.face = chosen->face;
     m_font.size = chosen->size;
@@ -92,6 +98,8 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         m_edit->setFont(displayFontOf(m_font));
     }
     m_document = &document;
+    // The dialog remembers where its focus was last time; the user types the text first.
+    m_edit->setFocus(Qt::OtherFocusReason);
     const bool accepted = exec() == QDialog::Accepted;
     m_document = nullptr;
     if (!accepted || m_edit->text().isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/triangle_options_dialog.h"
 
 #include "core/document.h"
+#include "ui/dialog_focus.h"
 #include "ui/number_combo.h"
 
 #include <algorithm>
@@ -167,9 +168,13 @@ QPushButton *TriangleOptionsDialog::makeFontButton(const char *objectName, const
                                                    FontSample *sample, bool setsDataGridCharset)
 {
     auto *button = named(new QPushButton(caption), objectName);
+    // Enter is OK's, also while a font button has the focus.
+    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, &font, sample, setsDataGridCharset] {
-        const std::optional<ChosenFont> chosen = m_choosers.chooseFont(this, chosenFontOf(font));
-        if (!chosen)
+        const ChosenFont offered = chosenFontOf(font);
+        const std::optional<ChosenFont> chosen = m_choosers.chooseFont(this, offered);
+        // Confirmed untouched: nothing was chosen.
+        if (!chosen || *chosen == offered)
             return;
         storeChosenFont(font, *chosen);
         sample->showFont(chosenFontOf(font));
@@ -248,6 +253,7 @@ QWidget *TriangleOptionsDialog::makeDataPage()
         assignment->addWidget(list, k, 1);
     }
     auto *reset = named(new QPushButton(QStringLiteral("Reset to default")), "btDefault");
+    reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TriangleOptionsDialog::resetAxes);
     assignment->addWidget(reset, 4, 1);
     assignment->setColumnStretch(2, 1);
@@ -439,6 +445,8 @@ void TriangleOptionsDialog::prepare(Document &document, int page)
     m_document = &document;
     loadSettings(document);
     m_applied = false;
+    if (QWidget *first = firstControlOf(m_pages->currentWidget()))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TriangleOptionsDialog::loadSettings(const Document &document)

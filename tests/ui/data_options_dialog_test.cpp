@@ -5,11 +5,15 @@
 
 #include <cstring>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace quarvel;
 using quarvel::test::typeOver;
@@ -46,14 +50,18 @@ private:
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DataOptionsDialog> m_dialog;
     std::optional<ChosenFont> m_fontAnswer;
+    int m_fontDialogs = 0;
 
 private slots:
     void init()
     {
         m_document = std::make_unique<Document>(UserLocale::point());
         m_fontAnswer.reset();
-        m_dialog = std::make_unique<DataOptionsDialog>(
-            nullptr, [this](QWidget *, const ChosenFont &) { return m_fontAnswer; });
+        m_fontDialogs = 0;
+        m_dialog = std::make_unique<DataOptionsDialog>(nullptr, [this](QWidget *, const ChosenFont &) {
+            ++m_fontDialogs;
+            return m_fontAnswer;
+        });
     }
 
     void cleanup()
@@ -86,6 +94,81 @@ private slots:
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(s, before));
         QVERIFY(m_document->modified);
+    }
+
+    // The focus starts in the first title; Enter presses OK wherever the focus is, also on a
+    // font button: it never opens a font dialog.
+    void enterPressesOk_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("first title") << "";
+        QTest::newRow("Data font") << "Button2";
+        QTest::newRow("Groups font") << "Button4";
+        QTest::newRow("Defaults") << "Button6";
+    }
+
+    void enterPressesOk()
+    {
+        QFETCH(QString, focus);
+        m_fontAnswer = ChosenFont{QStringLiteral("Liberation Serif"), 20, 1, 0, {}};
+        const DataSettings before = m_document->dataSettings;
+        for (int showing = 0; showing < 2; ++showing) {
+            // The focus of the last showing does not carry over.
+            showDialog();
+            QVERIFY(m_dialog->focusWidget());
+            QCOMPARE(m_dialog->focusWidget()->objectName(), QStringLiteral("Data_group"));
+            if (!focus.isEmpty())
+                control<QWidget>(qPrintable(focus))->setFocus();
+            QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
+            QVERIFY(!m_dialog->isVisible());
+            QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(m_fontDialogs, 0);
+            QVERIFY(sameBytes(m_document->dataSettings, before));
+        }
+    }
+
+    // Arial, the default face, is not installed here: the font dialog opens on a substitute, and
+    // confirming it untouched keeps the stored font byte for byte.
+    void untouchedFontDialogsKeepTheStoredFonts_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Data font") << "Button2";
+        QTest::newRow("Groups font") << "Button4";
+    }
+
+    void untouchedFontDialogsKeepTheStoredFonts()
+    {
+        QFETCH(QString, button);
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
+        DataSettings &s = m_document->dataSettings;
+        s.dataFont = FontSpec::make("Arial", 11);
+        s.dataFont.style = 8 | 4;
+        s.groupsFont.charset = 238;
+        s.groupsFont.color = rgbColor(0, 128, 0);
+        const DataSettings before = s;
+        DataOptionsDialog dialog(nullptr, chooseScalableFont);
+        dialog.prepare(*m_document);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int answered = 0;
+        QTimer::singleShot(0, this, [&answered] {
+            auto *fontDialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            QVERIFY(fontDialog);
+            ++answered;
+            QTest::keyClick(fontDialog->focusWidget() ? fontDialog->focusWidget() : fontDialog, Qt::Key_Return);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (auto *fontDialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget()))
+                fontDialog->reject();
+        });
+        guard.start(5000);
+        test::click(test::controlOf<QPushButton>(&dialog, qPrintable(button)));
+        QCOMPARE(answered, 1);
+        test::click(test::controlOf<QPushButton>(&dialog, "OKbtn"));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(sameBytes(s, before));
     }
 
     void emptyDataTitlesBecomeADash_data()

@@ -5,6 +5,7 @@
 #include "options_test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cstring>
 
 using namespace quarvel;
 
@@ -66,12 +69,37 @@ private slots:
         test::chooseEntry(&list, kCustomColorEntry);
         QCOMPARE(list.color(), rgbColor(4, 5, 6));
         QCOMPARE(startedAt, rgbColor(0, 0, 255));
-        answer.reset();
+        QCOMPARE(asked, 1);
+        QCOMPARE(chosen.count(), 2);
+    }
+
+    // A cancelled colour dialog chooses nothing: the list keeps the colour it held (custom or
+    // named) and shows its entry again, without announcing a choice.
+    void aCancelledCustomColourKeepsTheColour_data()
+    {
+        QTest::addColumn<int>("color");
+        QTest::newRow("custom") << rgbColor(1, 2, 3);
+        QTest::newRow("named") << rgbColor(0, 0, 255);
+    }
+
+    void aCancelledCustomColourKeepsTheColour()
+    {
+        QFETCH(int, color);
+        int asked = 0;
+        ColorList list;
+        list.setCustomColorChooser([&](QWidget *, ColorRef) -> std::optional<ColorRef> {
+            ++asked;
+            return std::nullopt;
+        });
+        list.setColor(color);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy chosen(&list, &ColorList::colorChosen);
         test::chooseEntry(&list, kCustomColorEntry);
-        QCOMPARE(list.color(), 0);
-        QCOMPARE(asked, 2);
-        QCOMPARE(chosen.count(), 3);
-        QCOMPARE(chosen.last().at(0).value<ColorRef>(), 0);
+        QCOMPARE(asked, 1);
+        QCOMPARE(list.color(), color);
+        QCOMPARE(list.currentIndex(), indexOfColor(color));
+        QCOMPARE(chosen.count(), 0);
     }
 
     void entriesAreDrawnWithSwatchAndName()
@@ -136,6 +164,98 @@ private slots:
         QCOMPARE(font.faceName[20], 'z');
         QCOMPARE(font.style, 8 | 2);
         QCOMPARE(chosenFontOf(font), chosen);
+    }
+
+    // A choice that changes nothing writes nothing: bytes the dialogs cannot show (style bits
+    // above the four styles, a face that fills its whole field) stay as they were stored.
+    void anUnchangedChoiceKeepsTheStoredBytes_data()
+    {
+        QTest::addColumn<QByteArray>("face");
+        QTest::addColumn<int>("style");
+        QTest::newRow("style bits above the styles") << QByteArray("Arial") << (256 | 8 | 1);
+        QTest::newRow("face without a terminator") << QByteArray(31, 'w') << 4;
+    }
+
+    void anUnchangedChoiceKeepsTheStoredBytes()
+    {
+        QFETCH(QByteArray, face);
+        QFETCH(int, style);
+        FontSpec font = FontSpec::make("", 13);
+        std::memcpy(font.faceName.data(), face.constData(), std::min<std::size_t>(face.size(), 31));
+        font.style = static_cast<std::int16_t>(style);
+        font.charset = 238;
+        font.color = rgbColor(9, 8, 7);
+        font.padding = {5, 6};
+        const FontSpec stored = font;
+        storeChosenFont(font, chosenFontOf(font));
+        QVERIFY(std::memcmp(&font, &stored, sizeof font) == 0);
+        // Another size alone changes the size alone.
+        ChosenFont bigger = chosenFontOf(font);
+        bigger.size = 20;
+        storeChosenFont(font, bigger);
+        QCOMPARE(font.size, 20);
+        font.size = stored.size;
+        QVERIFY(std::memcmp(&font, &stored, sizeof font) == 0);
+    }
+
+    // Arial, every document's default face, is not installed here: the font dialog opens on a
+    // substitute. Confirming it without a change (Enter presses its OK) must give back the font
+    // as stored; a change made in the dialog comes back alone.
+    void anUntouchedFontDialogGivesBackTheStoredFont_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("tickUnderline");
+        QTest::newRow("Arial 11 bold") << "Arial" << 11 << true << false;
+        QTest::newRow("Arial 72") << "Arial" << 72 << false << false;
+        QTest::newRow("installed face") << "Liberation Serif" << 12 << false << false;
+        QTest::newRow("Arial 11 bold, underline ticked") << "Arial" << 11 << true << true;
+    }
+
+    void anUntouchedFontDialogGivesBackTheStoredFont()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        QFETCH(bool, tickUnderline);
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
+        ChosenFont initial;
+        initial.face = face;
+        initial.size = size;
+        initial.charset = 0;
+        initial.color = rgbColor(1, 2, 3);
+        initial.styles.bold = bold;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<QFontDialog> dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (tickUnderline) {
+                for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+                    if (box->text().remove(QLatin1Char('&')) == QStringLiteral("Underline"))
+                        test::click(box);
+                }
+            }
+            answered = true;
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.data(), Qt::Key_Return);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        guard.start(5000);
+        const std::optional<ChosenFont> chosen = chooseScalableFont(nullptr, initial);
+        QVERIFY(answered);
+        QVERIFY(chosen);
+        ChosenFont expected = initial;
+        expected.styles.underline = tickUnderline;
+        QCOMPARE(chosen->face, expected.face);
+        QCOMPARE(chosen->size, expected.size);
+        QCOMPARE(int(chosen->charset), int(expected.charset));
+        QCOMPARE(chosen->color, expected.color);
+        QCOMPARE(chosen->styles, expected.styles);
     }
 
     void theFontDialogGivesColourAndCharset_data()

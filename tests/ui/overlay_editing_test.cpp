@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -97,12 +99,15 @@ private slots:
     void styleListsShowTheSelectedObjectByKind();
     void styleListsDrawTheirStylesNotTheirTexts();
     void clearOverlayAsksFirst();
+    void openOverlayAsksBeforeReplacingObjects();
     void grabsTheWindowWithAnOverlay();
     void savesAndReopensThroughTheButtons();
     void aNewLabelTakesTextFontAngleAndCharset();
     void anEmptyOrCancelledLabelAddsNothing();
     void theAngleAndTheTextLengthAreChecked();
     void aDoubleClickEditsTheSelectedLabel();
+    void theTextBoxHasTheCaretEveryTime();
+    void anUntouchedFontDialogKeepsTheLabelsFont();
     void aBadOverlayFileIsReportedByItsChosenType();
 
 private:
@@ -569,14 +574,20 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
         // The object stays selected, drawn with its new style.
         QCOMPARE(doc().selectedOverlay, 0);
     }
-    // "CUSTOM": the chosen colour, black when the dialog is cancelled.
+    // "CUSTOM": the chosen colour; a cancelled colour dialog keeps the colour the object had,
+    // custom or named, and the list shows it again.
     std::optional<ColorRef> answer = rgbColor(10, 20, 30);
     c().sbColor->setCustomColorChooser([&](QWidget *, ColorRef) { return answer; });
     test::chooseEntry(c().sbColor, kCustomColorEntry);
     QCOMPARE(object(0).color, rgbColor(10, 20, 30));
     answer.reset();
     test::chooseEntry(c().sbColor, kCustomColorEntry);
-    QCOMPARE(object(0).color, 0);
+    QCOMPARE(object(0).color, rgbColor(10, 20, 30));
+    test::chooseEntry(c().sbColor, 9);
+    test::chooseEntry(c().sbColor, kCustomColorEntry);
+    QCOMPARE(object(0).color, colorOfIndex(9));
+    QCOMPARE(c().sbColor->currentIndex(), 9);
+    QCOMPARE(doc().selectedOverlay, 0);
     QVERIFY(!doc().modified);
 }
 
@@ -693,6 +704,38 @@ void OverlayEditingTest::clearOverlayAsksFirst()
     QVERIFY(doc().modified);
     QVERIFY(!c().btClear->isEnabled());
     QVERIFY(!c().btSaveOver->isEnabled());
+}
+
+void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("lines.ovl")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("C 10 20 70 30 40 30\nB 50 10 40 20 60 20\n");
+    file.close();
+    m_toOpen.emplace(file.fileName(), OverlayFileType::Text);
+    // Nothing to lose: no question.
+    click(c().btOpenOver);
+    QVERIFY(m_prompt.questions.isEmpty());
+    QCOMPARE(doc().overlayList.size(), std::size_t(2));
+
+    click(c().modeItems[1]);
+    addLine('r', {300, 300}, {500, 300});
+    doc().modified = false;
+    m_prompt.answer = false;
+    click(c().btOpenOver);
+    QCOMPARE(m_prompt.questions,
+             QStringList{QStringLiteral("Confirm: Replace all the objects of the overlay with those of the file?")});
+    // Cancel keeps every object, the mode and the unchanged state.
+    QCOMPARE(doc().overlayList.size(), std::size_t(3));
+    QCOMPARE(window().mode(), ImageWindow::EditOverlayMode);
+    QVERIFY(!doc().modified);
+
+    m_prompt.answer = true;
+    click(c().btOpenOver);
+    QCOMPARE(m_prompt.questions.size(), 2);
+    QCOMPARE(doc().overlayList.size(), std::size_t(2));
+    QVERIFY(doc().modified);
 }
 
 void OverlayEditingTest::grabsTheWindowWithAnOverlay()
@@ -899,6 +942,85 @@ void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()
     QVERIFY(std::abs(label.pixOrigin.x - anchor.x) <= 2 && std::abs(label.pixOrigin.y - anchor.y) <= 2);
     QCOMPARE(window().toolState(), 2);
     QCOMPARE(doc().selectedOverlay, -1);
+}
+
+// A user types where the caret is: the first label's angle typed into the angle box must not
+// send the second label's text there.
+void OverlayEditingTest::theTextBoxHasTheCaretEveryTime()
+{
+    // Never left open, whatever failed in the answers.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    click(c().sbTexto);
+    QTimer::singleShot(0, this, [this] {
+        TextInputDialog *dialog = window().textDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->focusWidget());
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("first"));
+        QTest::mouseClick(dialog->angleList()->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("30"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    clickAt({200, 250});
+    QCOMPARE(doc().overlayList.size(), std::size_t(1));
+    QCOMPARE(object(0).text, QStringLiteral("first"));
+    QCOMPARE(object(0).angle, 30);
+
+    click(c().sbTexto);
+    QTimer::singleShot(0, this, [this] {
+        TextInputDialog *dialog = window().textDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->focusWidget());
+        QTest::keyClicks(dialog->focusWidget(), QStringLiteral("second"));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    clickAt({300, 350});
+    QCOMPARE(doc().overlayList.size(), std::size_t(2));
+    QCOMPARE(object(1).text, QStringLiteral("second"));
+    QCOMPARE(object(1).angle, 30);
+}
+
+// Arial, a label's usual face, is not installed here: the font dialog opens on a substitute, and
+// confirming it untouched keeps the label's face and size.
+void OverlayEditingTest::anUntouchedFontDialogKeepsTheLabelsFont()
+{
+    QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
+    window().textDialog()->setFontChooser(chooseScalableFont);
+    addLabel({200, 250});
+    doc().diagramSettings.overlayTextFont.charset = 0;
+    select(0);
+    int answered = 0;
+    QTimer::singleShot(0, this, [this, &answered] {
+        TextInputDialog *dialog = window().textDialog();
+        QTRY_VERIFY(dialog->isVisible());
+        QTimer::singleShot(0, this, [&answered] {
+            auto *fontDialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            QVERIFY(fontDialog);
+            ++answered;
+            QTest::keyClick(fontDialog->focusWidget() ? fontDialog->focusWidget() : fontDialog, Qt::Key_Return);
+        });
+        QTest::mouseClick(dialog->fontButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        while (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    QTest::mouseDClick(c().imagen, Qt::LeftButton, {}, (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2);
+    QCOMPARE(answered, 1);
+    QCOMPARE(object(0).text, QStringLiteral("Granite field"));
+    QCOMPARE(object(0).fontName, QStringLiteral("Arial"));
+    QCOMPARE(object(0).fontSize, 14);
+    QCOMPARE(doc().diagramSettings.overlayTextFont.charset, std::uint8_t(0));
 }
 
 } // namespace quarvel

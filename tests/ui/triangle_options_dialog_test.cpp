@@ -7,9 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace quarvel;
 using quarvel::test::chooseEntry;
@@ -540,10 +544,118 @@ private slots:
         chooseEntry(list, kCustomColorEntry);
         click("ApplyBtn");
         QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(10, 20, 30));
+        // A cancelled colour dialog keeps the colour chosen before, custom or named.
         m_colorAnswer.reset();
         chooseEntry(list, kCustomColorEntry);
+        QCOMPARE(list->currentIndex(), kCustomColorEntry);
         click("OKBtn");
-        QCOMPARE(m_document->diagramSettings.gridColor, 0);
+        QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(10, 20, 30));
+        showOn(TriangleOptionsDialog::TrianglePage);
+        chooseEntry(list, 12);
+        chooseEntry(list, kCustomColorEntry);
+        QCOMPARE(list->currentIndex(), 12);
+        click("OKBtn");
+        QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(0, 0, 255));
+    }
+
+    // The focus starts on the first control of the page shown, and Enter presses OK wherever it
+    // is, also on a font button: it never opens a font dialog.
+    void enterPressesOkFromTheFirstControlOfEveryPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("fontButton");
+        QTest::newRow("Triangle") << int(TriangleOptionsDialog::TrianglePage) << "RBborde1" << "Button1";
+        QTest::newRow("Data") << int(TriangleOptionsDialog::DataPage) << "cbLab1" << "";
+        QTest::newRow("Axis") << int(TriangleOptionsDialog::AxisPage) << "labels" << "Bfont";
+        QTest::newRow("Ticks and Numbers") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "CheckInner"
+                                           << "BBnumbers";
+        QTest::newRow("Legend") << int(TriangleOptionsDialog::LegendPage) << "cbLeyenda" << "bbLegendFont";
+        QTest::newRow("Subtriangle") << int(TriangleOptionsDialog::SubtrianglePage) << "cbClip" << "";
+        QTest::newRow("Advanced") << int(TriangleOptionsDialog::AdvancedPage) << "btCopyMetafile" << "";
+    }
+
+    void enterPressesOkFromTheFirstControlOfEveryPage()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, first);
+        QFETCH(QString, fontButton);
+        m_fontAnswer = greekFont();
+        for (const bool onFontButton : {false, true}) {
+            if (onFontButton && fontButton.isEmpty())
+                continue;
+            // Shown twice: the focus of the last showing does not carry over.
+            showOn(page);
+            QVERIFY(m_dialog->focusWidget());
+            QCOMPARE(m_dialog->focusWidget()->objectName(), first);
+            if (onFontButton)
+                control<QPushButton>(qPrintable(fontButton))->setFocus();
+            m_document->modified = false;
+            QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
+            QVERIFY(!m_dialog->isVisible());
+            QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+            QVERIFY(m_document->modified);
+            QCOMPARE(m_fontDialogs, 0);
+        }
+        // A choice made, then Enter: stored as OK stores it.
+        showOn(TriangleOptionsDialog::TrianglePage);
+        click("RBborde3");
+        QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_document->diagramSettings.borderWidth, 3);
+    }
+
+    // Arial, the default face, is not installed here, so each font dialog opens on a substitute.
+    // Opening every font dialog, confirming it untouched and pressing OK keeps every stored font
+    // byte for byte: face, size, style, charset and colour.
+    void untouchedFontDialogsKeepTheStoredFonts_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Sample labels font") << int(TriangleOptionsDialog::TrianglePage) << "Button1";
+        QTest::newRow("Label font") << int(TriangleOptionsDialog::AxisPage) << "Bfont";
+        QTest::newRow("Number font") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "BBnumbers";
+        QTest::newRow("Legend font") << int(TriangleOptionsDialog::LegendPage) << "bbLegendFont";
+    }
+
+    void untouchedFontDialogsKeepTheStoredFonts()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Arial")));
+        DiagramSettings settings = DiagramSettings::defaults();
+        settings.legendFont = FontSpec::make("Arial", 11);
+        settings.legendFont.style = 8;
+        settings.numberFont.style = 4 | 2;
+        settings.numberFont.color = rgbColor(200, 0, 0);
+        settings.axisLabelFont.charset = 0;
+        settings.sampleLabelFont.size = 72;
+        m_document->diagramSettings = settings;
+        // The program's own font dialog, answered with Enter once it is up.
+        TriangleOptionsDialog dialog(m_copySettings, nullptr, {chooseScalableFont, chooseColorInDialog});
+        dialog.prepare(*m_document, page);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int answered = 0;
+        QTimer::singleShot(0, this, [&answered] {
+            auto *fontDialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            QVERIFY(fontDialog);
+            ++answered;
+            QTest::keyClick(fontDialog->focusWidget() ? fontDialog->focusWidget() : fontDialog, Qt::Key_Return);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (auto *fontDialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget()))
+                fontDialog->reject();
+        });
+        guard.start(5000);
+        test::click(test::controlOf<QPushButton>(&dialog, qPrintable(button)));
+        QCOMPARE(answered, 1);
+        test::click(test::controlOf<QPushButton>(&dialog, "OKBtn"));
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(sameBytes(m_document->diagramSettings, settings));
+        QCOMPARE(m_document->dataSettings.dataFont.charset, DataSettings::defaults().dataFont.charset);
     }
 
     void opensOnTheNamedPageOrTheLastShown()
