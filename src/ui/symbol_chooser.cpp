@@ -221,6 +221,8 @@ void SymbolChooser::load(Document &document, int group)
     style.color = g.color;
     m_preview->setSymbol(style, m_preview->code());
     sizeChanged(m_size->value());
+    // Every showing starts in the list, where the arrow keys pick a symbol and Enter is OK.
+    m_symbols->setFocus(Qt::OtherFocusReason);
 }
 
 bool SymbolChooser::chooseFor(Document &document, int group)

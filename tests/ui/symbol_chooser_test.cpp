@@ -115,6 +115,7 @@ private slots:
     void faceThatIsNotInstalledStaysChosen();
     void symbolOutsideTheListIsKept();
     void chooseForRunsModally();
+    void enterPressesOk();
     void fitsASmallLaptopScreen();
 };
 
@@ -338,6 +339,30 @@ void SymbolChooserTest::chooseForRunsModally()
 
     QTimer::singleShot(0, &chooser, [&] { QTest::mouseClick(c.cancel, Qt::LeftButton); });
     QVERIFY(!chooser.chooseFor(document, 0));
+}
+
+// OK is the default button: Enter in the symbol list, on the slider or on a check box applies the
+// choice as OK does. Every showing starts in the symbol list, whatever had the focus before.
+void SymbolChooserTest::enterPressesOk()
+{
+    Document document(UserLocale::point());
+    fillThreeGroups(document);
+    SymbolChooser chooser;
+    Controls c(chooser);
+    const auto focused = [&chooser] { return chooser.focusWidget(); };
+    for (QWidget *pressedOn : std::initializer_list<QWidget *>{c.symbols, c.size, c.sizeForGroupOnly}) {
+        chooser.load(document, 0);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        QCOMPARE(focused(), static_cast<QWidget *>(c.symbols));
+        clickEntry(c.symbols, 2);
+        pressedOn->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(document.groupList.group(0).symbol, 33);
+        document.groupList.group(0).symbol = 109;
+    }
 }
 
 // A 1366 x 768 screen less a 40-pixel panel leaves 728 pixels, of which the title bar takes about
