@@ -559,43 +559,47 @@ private slots:
     }
 
     // The focus starts on the first control of the page shown, and Enter presses OK wherever it
-    // is, also on a font button: it never opens a font dialog.
+    // is, also on a font button (it never opens a font dialog) or in a number combo.
     void enterPressesOkFromTheFirstControlOfEveryPage_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("fontButton");
-        QTest::newRow("Triangle") << int(TriangleOptionsDialog::TrianglePage) << "RBborde1" << "Button1";
-        QTest::newRow("Data") << int(TriangleOptionsDialog::DataPage) << "cbLab1" << "";
-        QTest::newRow("Axis") << int(TriangleOptionsDialog::AxisPage) << "labels" << "Bfont";
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("Triangle") << int(TriangleOptionsDialog::TrianglePage) << "RBborde1"
+                                  << QStringList{"Button1", "SBcolor"};
+        QTest::newRow("Data") << int(TriangleOptionsDialog::DataPage) << "cbLab1" << QStringList{"btDefault"};
+        QTest::newRow("Axis") << int(TriangleOptionsDialog::AxisPage) << "labels" << QStringList{"Bfont", "TrackBar1"};
         QTest::newRow("Ticks and Numbers") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "CheckInner"
-                                           << "BBnumbers";
-        QTest::newRow("Legend") << int(TriangleOptionsDialog::LegendPage) << "cbLeyenda" << "bbLegendFont";
-        QTest::newRow("Subtriangle") << int(TriangleOptionsDialog::SubtrianglePage) << "cbClip" << "";
-        QTest::newRow("Advanced") << int(TriangleOptionsDialog::AdvancedPage) << "btCopyMetafile" << "";
+                                           << QStringList{"BBnumbers", "cbDecimales"};
+        QTest::newRow("Legend") << int(TriangleOptionsDialog::LegendPage) << "cbLeyenda"
+                                << QStringList{"bbLegendFont", "cbColumnas"};
+        QTest::newRow("Subtriangle") << int(TriangleOptionsDialog::SubtrianglePage) << "cbClip" << QStringList{};
+        QTest::newRow("Advanced") << int(TriangleOptionsDialog::AdvancedPage) << "btCopyMetafile"
+                                  << QStringList{"BarraZoom"};
     }
 
     void enterPressesOkFromTheFirstControlOfEveryPage()
     {
         QFETCH(int, page);
         QFETCH(QString, first);
-        QFETCH(QString, fontButton);
+        QFETCH(QStringList, others);
         m_fontAnswer = greekFont();
-        for (const bool onFontButton : {false, true}) {
-            if (onFontButton && fontButton.isEmpty())
-                continue;
-            // Shown twice: the focus of the last showing does not carry over.
+        const DiagramSettings before = m_document->diagramSettings;
+        others.prepend(QString());
+        for (const QString &other : others) {
+            // Shown again each time: the focus of the last showing does not carry over.
             showOn(page);
             QVERIFY(m_dialog->focusWidget());
             QCOMPARE(m_dialog->focusWidget()->objectName(), first);
-            if (onFontButton)
-                control<QPushButton>(qPrintable(fontButton))->setFocus();
+            if (!other.isEmpty())
+                control<QWidget>(qPrintable(other))->setFocus();
             m_document->modified = false;
             QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
-            QVERIFY(!m_dialog->isVisible());
+            QVERIFY2(!m_dialog->isVisible(), qPrintable(other));
             QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
             QVERIFY(m_document->modified);
             QCOMPARE(m_fontDialogs, 0);
+            QVERIFY(sameBytes(m_document->diagramSettings, before));
         }
         // A choice made, then Enter: stored as OK stores it.
         showOn(TriangleOptionsDialog::TrianglePage);
