@@ -563,6 +563,8 @@ private slots:
         QVERIFY(f.document().modified);
         QVERIFY(data->isWindowModified());
         QVERIFY(sub->isWindowModified());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quarvel 4.5 - [Untitled[*]]"));
+        QVERIFY(window.isWindowModified());
         QMenu *windows = topMenu(window, "&Window");
         emit windows->aboutToShow();
         QCOMPARE(menuCaptions(windows).constLast(), QStringLiteral("&1 Untitled*"));
@@ -571,6 +573,7 @@ private slots:
         f.trigger("fileSaveAs");
         QVERIFY(!data->isWindowModified());
         QVERIFY(!sub->isWindowModified());
+        QVERIFY(!window.isWindowModified());
         emit windows->aboutToShow();
         QCOMPARE(menuCaptions(windows).constLast(), "&1 " + f.path("typed"));
     }
@@ -595,10 +598,20 @@ private slots:
         QCOMPARE(f.cell(2, 2), QStringLiteral("25"));
     }
 
-    // The real message box: the program's text first, then the file and the system's reason, in
-    // a box wide enough for its whole caption.
-    void invalidFileBoxNamesTheFileAndShowsItsCaption()
+    // The real message boxes: the program's text first, then for a file that could not be read
+    // the file and the system's reason; every box is wide enough for its whole caption, even
+    // with a short text.
+    void messageBoxesNameTheFileAndShowTheirCaption_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open a missing file") << "fileOpen";
+        QTest::newRow("save into a missing folder") << "fileSaveAs";
+        // As an overlay file that cannot be read reports it: the Part's text alone.
+        QTest::newRow("a short text alone") << "";
+    }
+    void messageBoxesNameTheFileAndShowTheirCaption()
+    {
+        QFETCH(QString, command);
         MessageBoxPrompt prompt;
         ScriptedDialogs dialogs;
         QTemporaryDir dir;
@@ -608,6 +621,7 @@ private slots:
         window.startUp({});
         const QString missing = dir.filePath(QStringLiteral("missing.qvd"));
         dialogs.open = OpenChoice{missing, OpenFileType::Current};
+        dialogs.saveName = dir.filePath(QStringLiteral("no/folder/data.qvd"));
 
         QString text, caption;
         int width = 0, needed = 0;
@@ -620,11 +634,18 @@ private slots:
             needed = MessageBoxPrompt::titleBarWidth(caption, box);
             QTest::keyClick(box, Qt::Key_Return);
         });
-        window.findChild<QAction *>(QStringLiteral("fileOpen"))->trigger();
-        QCOMPARE(text, "Invalid file\n\n" + missing + ": No such file or directory");
+        if (command.isEmpty())
+            prompt.warn(QStringLiteral("Invalid file"), QStringLiteral("Warning"));
+        else
+            window.findChild<QAction *>(command)->trigger();
+        const QString expected = command == QLatin1String("fileOpen")
+                                     ? "Invalid file\n\n" + missing + ": No such file or directory"
+                                     : command.isEmpty() ? QStringLiteral("Invalid file")
+                                                         : QStringLiteral("Error writing file");
+        QCOMPARE(text, expected);
         QCOMPARE(caption, QStringLiteral("Warning"));
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
-        // Wider than the caption alone: the title bar's buttons take their share.
+        // Wider than the caption alone: the title bar's icon and buttons take their share.
         QVERIFY(needed > QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 100);
     }
 };
