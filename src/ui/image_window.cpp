@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -41,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +106,8 @@ QToolButton *toolButton(QToolBar *bar, const char *name, const QString &caption,
 
 QLabel *readOutField(QToolBar *bar, const char *name)
 {
-    auto *field = new QLabel(QStringLiteral("0"), bar);
+    // Empty until the mouse has been over the diagram: a value before that would be none.
+    auto *field = new QLabel(bar);
     field->setObjectName(QLatin1String(name));
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     field->setAlignment(Qt::AlignCenter);
@@ -113,8 +116,10 @@ QLabel *readOutField(QToolBar *bar, const char *name)
     font.setBold(true);
     field->setFont(font);
     field->setAutoFillBackground(true);
+    // A tool bar gives its widgets the button role as background, so the light green goes into both.
     QPalette palette = field->palette();
     palette.setColor(QPalette::Window, QColor(210, 243, 207));
+    palette.setColor(QPalette::Button, QColor(210, 243, 207));
     field->setPalette(palette);
     field->setMinimumWidth(50);
     return field;
@@ -245,9 +250,12 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     m_c.scrollBox->setObjectName(QStringLiteral("ScrollBox"));
     m_c.scrollBox->setFrameShape(QFrame::NoFrame);
     m_c.scrollBox->setWidgetResizable(false);
+    m_c.scrollBox->setAlignment(Qt::AlignCenter);
     m_c.imagen = new ImageView;
     m_c.imagen->setImage(&m_image);
     m_c.scrollBox->setWidget(m_c.imagen);
+    // Ctrl + wheel over the image or the view around it.
+    m_c.scrollBox->viewport()->installEventFilter(this);
     layout->addWidget(m_c.scrollBox, 1);
     setCentralWidget(central);
 
@@ -274,6 +282,26 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     if (Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr)
         setWindowTitle(document->caption);
     initialiseForDocument();
+
+    // The keys of every viewer: Ctrl + and Ctrl - around the view's centre, Ctrl 0 to fit; like the
+    // buttons, they do nothing while the buttons are disabled.
+    const auto shortcut = [this](const QList<QKeySequence> &keys, QToolButton *button, auto action) {
+        auto *command = new QAction(this);
+        command->setShortcuts(keys);
+        command->setShortcutContext(Qt::WindowShortcut);
+        connect(command, &QAction::triggered, this, [this, button, action] {
+            if (button->isEnabled())
+                (this->*action)();
+        });
+        addAction(command);
+    };
+    shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal),
+              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
+             m_c.bbIn, &ImageWindow::zoomIn);
+    shortcut({QKeySequence::ZoomOut, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}, m_c.bbOut,
+             &ImageWindow::zoomOut);
+    shortcut({QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)},
+             m_c.bbCenter, &ImageWindow::fitToView);
 }
 
 ImageWindow::~ImageWindow()
@@ -290,9 +318,10 @@ void ImageWindow::createToolBars()
     QToolBar *bar = m_c.toolBar2;
     m_c.bbData = toolButton(bar, "BBdata", QStringLiteral("Back"), QStringLiteral("Back to data window"));
     m_c.design = toolButton(bar, "ToolButton1", QStringLiteral("Design"), QStringLiteral("Show or hide the design tool"));
-    m_c.bbOut = toolButton(bar, "BBout", QStringLiteral("Zoom"), QStringLiteral("Zoom less"));
+    // Distinct captions: two buttons both called "Zoom" left the user to guess.
+    m_c.bbOut = toolButton(bar, "BBout", QStringLiteral("Zoom out"), QStringLiteral("Zoom less"));
     m_c.bbCenter = toolButton(bar, "BBcenter", QStringLiteral("Center"), QStringLiteral("Zoom to full triangle"));
-    m_c.bbIn = toolButton(bar, "BBin", QStringLiteral("Zoom"), QStringLiteral("Zoom more"));
+    m_c.bbIn = toolButton(bar, "BBin", QStringLiteral("Zoom in"), QStringLiteral("Zoom more"));
     m_c.dataOptions = toolButton(bar, "ToolButton2", QStringLiteral("Data"), QStringLiteral("Show data options"));
     m_c.bbOptions = toolButton(bar, "BBOptions", QStringLiteral("Options"), QStringLiteral("Show options window"));
     m_c.bbCopy = toolButton(bar, "BBCopy", QStringLiteral("Copy"), QStringLiteral("Copy image to memory"));
@@ -302,10 +331,7 @@ void ImageWindow::createToolBars()
     connect(m_c.bbData, &QToolButton::clicked, this, &QWidget::close);
     connect(m_c.design, &QToolButton::clicked, this, &ImageWindow::toggleDesign);
     connect(m_c.bbOut, &QToolButton::clicked, this, &ImageWindow::zoomOut);
-    connect(m_c.bbCenter, &QToolButton::clicked, this, [this] {
-        center();
-        redraw();
-    });
+    connect(m_c.bbCenter, &QToolButton::clicked, this, &ImageWindow::fitToView);
     connect(m_c.bbIn, &QToolButton::clicked, this, &ImageWindow::zoomIn);
     connect(m_c.dataOptions, &QToolButton::clicked, this, &ImageWindow::dataOptionsRequested);
     connect(m_c.bbOptions, &QToolButton::clicked, this, &ImageWindow::triangleOptionsRequested);
@@ -469,9 +495,14 @@ void ImageWindow::createDesignPanel()
 
 void ImageWindow::setImageWidth(int width)
 {
-    m_image = QImage(width, imageHeightFor(width), QImage::Format_ARGB32_Premultiplied);
+    // In the screen's own pixels, so that the diagram is sharp on a high-resolution screen; the
+    // window measures it in logical pixels, as the mouse reports them.
+    const QSize size(width, imageHeightFor(width));
+    const qreal ratio = m_c.imagen->devicePixelRatioF();
+    m_image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(ratio);
     m_image.fill(Qt::white);
-    m_c.imagen->setFixedSize(m_image.size());
+    m_c.imagen->setFixedSize(size);
 }
 
 void ImageWindow::initialiseForDocument()
@@ -531,30 +562,21 @@ void ImageWindow::closeEvent(QCloseEvent *event)
 void ImageWindow::redraw()
 {
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
+    Document *drawn = drawnDocument();
     if (!document)
         return;
+    // Comparing addresses is sound here: the drawn document is known to be open.
+    if (document != drawn)
+        followDocument(*document);
+    // The window moved to a screen of another pixel ratio.
+    if (m_image.devicePixelRatio() != m_c.imagen->devicePixelRatioF())
+        setImageWidth(imageWidth());
     {
         QPainterCanvas canvas(m_image, logicalDpiY());
-        m_frame = drawDocument(*document, canvas, m_image.width(), m_image.height());
+        m_frame = drawDocument(*document, canvas, imageWidth(), imageHeight());
         placeOverlay(*document, m_frame, canvas);
     }
     m_drawnGeometry = document->geometry;
-    m_drawnDocument = document;
-    if (document != m_listenedDocument) {
-        m_listenedDocument = document;
-        m_changes = document->changes.connect([this](const DocumentChange &change) {
-            if (change.kind != DocumentChange::PictureChanged || m_redrawPosted)
-                return;
-            m_redrawPosted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_redrawPosted = false;
-                    redraw();
-                },
-                Qt::QueuedConnection);
-        });
-    }
     if (m_mode == SetSubtriangleMode)
         drawQuad();
     if (m_mode == EditOverlayMode) {
@@ -568,6 +590,94 @@ void ImageWindow::redraw()
     updateZoomButtons();
     updateCaptions(*document);
     m_c.imagen->update();
+}
+
+void ImageWindow::followDocument(Document &document)
+{
+    m_drawnDocument = &document;
+    m_changes = document.changes.connect([this](const DocumentChange &change) {
+        if (change.kind == DocumentChange::ModifiedChanged)
+            setWindowModified(change.modified);
+        if (change.kind != DocumentChange::PictureChanged || m_redrawPosted)
+            return;
+        m_redrawPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_redrawPosted = false;
+                redraw();
+            },
+            Qt::QueuedConnection);
+    });
+    // The values read over another document mean nothing in this one.
+    clearReadOut();
+
+    QWidget *owner = m_host.activeDocumentWindow ? m_host.activeDocumentWindow() : nullptr;
+    if (owner != m_documentWindow) {
+        disconnect(m_titleFollower);
+        disconnect(m_closeFollower);
+        m_documentWindow = owner;
+        if (owner) {
+            // Save As renames the document window: the caption follows at once.
+            m_titleFollower = connect(owner, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+            m_closeFollower = connect(owner, &QObject::destroyed, this, &ImageWindow::documentClosed);
+        }
+    }
+    setWindowTitle(owner ? owner->windowTitle() : document.caption);
+    setWindowModified(document.modified);
+}
+
+Document *ImageWindow::drawnDocument()
+{
+    // A document closed without a window to tell of it is noticed here, before anything reads it.
+    if (m_drawnDocument && !m_changes.connected())
+        documentClosed();
+    return m_drawnDocument;
+}
+
+void ImageWindow::documentClosed()
+{
+    // The document is gone: nothing of it may be read any more.
+    m_changes.disconnect();
+    m_drawnDocument = nullptr;
+    clearPicture();
+    // Another document may become the active one once the closing is over.
+    QMetaObject::invokeMethod(this, &ImageWindow::activeDocumentChanged, Qt::QueuedConnection);
+}
+
+void ImageWindow::clearPicture()
+{
+    m_pointInfo->hide();
+    m_image.fill(Qt::white);
+    m_frame = DrawnFrame{};
+    // A drag or drawing in progress belonged to the closed document's overlay.
+    if (m_toolState == 1)
+        m_toolState = 0;
+    else if (m_toolState >= 3 && m_toolState <= 5)
+        m_toolState = 2;
+    else if (m_toolState == 7)
+        m_toolState = 6;
+    clearReadOut();
+    for (QLabel *caption : m_c.marc)
+        caption->clear();
+    setWindowTitle(QString());
+    setWindowModified(false);
+    m_c.imagen->update();
+}
+
+void ImageWindow::clearReadOut()
+{
+    m_hasPosition = false;
+    m_cursor = CursorPosition{};
+    for (QLabel *field : m_c.edit)
+        field->clear();
+}
+
+void ImageWindow::activeDocumentChanged()
+{
+    Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
+    if (document && document != drawnDocument())
+        redraw();
 }
 
 void ImageWindow::updateZoomButtons()
@@ -598,27 +708,86 @@ void ImageWindow::center()
 {
     m_zoomStep = 1;
     centralWidget()->layout()->activate();
-    setImageWidth(std::max(m_c.scrollBox->width(), 2));
+    // The whole view without scroll bars: as wide as it is, unless the height by the image size
+    // rule would not fit, so that neither scroll bar shows.
+    const QSize view = m_c.scrollBox->contentsRect().size();
+    int width = std::min(view.width(), static_cast<int>((view.height() + 1) * 1.3));
+    while (width > 2 && imageHeightFor(width) > view.height())
+        --width;
+    setImageWidth(std::max(width, 2));
+}
+
+void ImageWindow::fitToView()
+{
+    center();
+    redraw();
+}
+
+QPoint ImageWindow::viewCentre() const
+{
+    return m_c.scrollBox->viewport()->rect().center();
 }
 
 void ImageWindow::zoomIn()
 {
-    if (kMaxImageWidth < m_image.width() + kZoomIncrement)
-        return;
-    ++m_zoomStep;
-    setImageWidth(m_image.width() + kZoomIncrement);
-    redraw();
+    zoomAt(1, viewCentre());
 }
 
 void ImageWindow::zoomOut()
 {
-    if (width() - m_c.coolBar2->width() >= m_image.width() - kZoomIncrement) {
-        center();
-    } else {
-        --m_zoomStep;
-        setImageWidth(m_image.width() - kZoomIncrement);
+    zoomAt(-1, viewCentre());
+}
+
+void ImageWindow::zoomAt(int steps, QPoint viewPosition)
+{
+    const int oldWidth = imageWidth();
+    // The image point under the view position, as a fraction of the image.
+    const QPointF onImage = QPointF(viewPosition - m_c.imagen->pos());
+    const double fx = onImage.x() / oldWidth, fy = onImage.y() / std::max(imageHeight(), 1);
+    bool fitted = false;
+    for (; steps > 0; --steps) {
+        if (kMaxImageWidth < imageWidth() + kZoomIncrement)
+            break;
+        ++m_zoomStep;
+        setImageWidth(imageWidth() + kZoomIncrement);
+    }
+    for (; steps < 0 && !fitted; ++steps) {
+        if (width() - m_c.coolBar2->width() >= imageWidth() - kZoomIncrement) {
+            center();
+            fitted = true;
+        } else {
+            --m_zoomStep;
+            setImageWidth(imageWidth() - kZoomIncrement);
+        }
+    }
+    if (imageWidth() == oldWidth && !fitted)
+        return;
+    if (!fitted) {
+        // The scroll box took the new size at once: the scroll bars' ranges are those of it.
+        m_c.scrollBox->horizontalScrollBar()->setValue(
+            static_cast<int>(std::lround(fx * imageWidth() - viewPosition.x())));
+        m_c.scrollBox->verticalScrollBar()->setValue(
+            static_cast<int>(std::lround(fy * imageHeight() - viewPosition.y())));
     }
     redraw();
+}
+
+bool ImageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_c.scrollBox->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // One step for each notch (120); finer wheels and touch pads add up to one.
+            m_wheelAngle += wheel->angleDelta().y();
+            const int steps = m_wheelAngle / 120;
+            m_wheelAngle -= steps * 120;
+            const bool allowed = steps > 0 ? m_c.bbIn->isEnabled() : m_c.bbOut->isEnabled();
+            if (steps != 0 && allowed)
+                zoomAt(steps, wheel->position().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ImageWindow::toggleDesign()
@@ -764,9 +933,10 @@ void ImageWindow::setMode(int item)
 
 Document *ImageWindow::documentForMouse()
 {
+    Document *drawn = drawnDocument();
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     // Another document became active since the last drawing: its frame is drawn first.
-    if (document && document != m_drawnDocument)
+    if (document && document != drawn)
         redraw();
     return document;
 }
@@ -798,7 +968,7 @@ void ImageWindow::imageMoved(QMouseEvent *event)
 
 void ImageWindow::imageClicked(QMouseEvent *)
 {
-    if (m_mode == ViewMode)
+    if (m_mode == ViewMode && documentForMouse())
         showPointInfo();
 }
 
@@ -808,11 +978,16 @@ void ImageWindow::imageReleased(QMouseEvent *event)
     if (!document)
         return;
     const QPoint p = event->position().toPoint();
+    if (m_mode == ViewMode) {
+        // A click shows the point information and changes nothing: a million samples are not
+        // drawn again for it.
+        return;
+    }
     if (m_mode == SetSubtriangleMode) {
         document->modified = true;
     } else if (m_mode == MoveLegendMode) {
-        document->diagramSettings.legendX = static_cast<float>(p.x()) / static_cast<float>(m_image.width());
-        document->diagramSettings.legendY = static_cast<float>(p.y()) / static_cast<float>(m_image.height());
+        document->diagramSettings.legendX = static_cast<float>(p.x()) / static_cast<float>(imageWidth());
+        document->diagramSettings.legendY = static_cast<float>(p.y()) / static_cast<float>(imageHeight());
         document->modified = true;
     } else if (m_mode == EditOverlayMode) {
         overlayRelease(*document, p.x(), p.y());
@@ -822,20 +997,21 @@ void ImageWindow::imageReleased(QMouseEvent *event)
 
 void ImageWindow::readOut(int x, int y)
 {
-    Document *document = m_drawnDocument;
+    Document *document = drawnDocument();
     if (!document)
         return;
     const ReadOut out = readOutAt(m_frame, document->diagramSettings, x, y, m_c.cbAdjust->isChecked(),
                                   document->locale());
     m_cursor = out.position;
+    m_hasPosition = true;
     for (std::size_t i = 0; i < 4; ++i)
         m_c.edit[i]->setText(out.texts[i]);
 }
 
 void ImageWindow::showPointInfo()
 {
-    Document *document = m_drawnDocument;
-    if (!document)
+    Document *document = drawnDocument();
+    if (!document || !m_hasPosition)
         return;
     const std::vector<NearSample> near = samplesNear(document->samples, m_cursor);
     if (near.empty())
@@ -845,6 +1021,38 @@ void ImageWindow::showPointInfo()
     m_pointInfo->showLines(pointInfoLines(document->samples, near, captions, document->locale()), QCursor::pos());
 }
 
+namespace {
+
+// A painter for the marks drawn in not-xor straight onto the image. The image may have finer
+// pixels than the window's (a high-resolution screen): a one-pixel line then covers every image
+// pixel of the logical pixel it stands on, as the diagram's own thin lines do.
+class MarkPainter : public QPainter
+{
+public:
+    explicit MarkPainter(QImage &image) : QPainter(&image), m_ratio(image.devicePixelRatio())
+    {
+        setRenderHint(QPainter::Antialiasing, false);
+        setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        setBrush(Qt::NoBrush);
+        if (m_ratio != 1) {
+            const qreal shift = lineWidth() / (2 * m_ratio);
+            translate(shift, shift);
+        }
+    }
+    QPen markPen(const QColor &color, Qt::PenStyle style = Qt::SolidLine) const
+    {
+        QPen pen(color, m_ratio == 1 ? 0 : lineWidth(), style);
+        pen.setCosmetic(true);
+        return pen;
+    }
+
+private:
+    int lineWidth() const { return std::max(qRound(m_ratio), 1); }
+    qreal m_ratio;
+};
+
+} // namespace
+
 void ImageWindow::drawQuad()
 {
     std::array<QPoint, 4> corners;
@@ -852,17 +1060,15 @@ void ImageWindow::drawQuad()
         const IntPoint p = truncated(m_drawnGeometry.clipPixels[i]);
         corners[i] = QPoint(p.x, p.y);
     }
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
     // Not-xor with white leaves a pixel as it is: every mark is a pure inversion of the pixels it
     // touches, so a second drawing restores them.
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    MarkPainter painter(m_image);
     const QPolygon quad(QList<QPoint>(corners.begin(), corners.end()));
     // The red hatch rising left to right, eight pixels apart, drawn line by line inside the
     // quadrilateral: a pattern brush would invert the gaps between its lines as well.
     painter.save();
     painter.setClipRegion(QRegion(quad));
-    painter.setPen(QPen(Qt::red, 0));
+    painter.setPen(painter.markPen(Qt::red));
     const QRect box = quad.boundingRect();
     const int first = box.left() + box.top();
     for (int c = first - ((first % 8) + 8) % 8; c <= box.right() + box.bottom(); c += 8) {
@@ -870,10 +1076,10 @@ void ImageWindow::drawQuad()
         painter.drawLine(QPoint(c - box.bottom(), box.bottom()), QPoint(c - box.top(), box.top()));
     }
     painter.restore();
-    painter.setPen(QPen(Qt::black, 0));
+    painter.setPen(painter.markPen(Qt::black));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(quad);
-    painter.setPen(QPen(Qt::blue, 0));
+    painter.setPen(painter.markPen(Qt::blue));
     for (const QPoint &c : corners) {
         // The corner handle covers c - 4 up to c + 3, as a rectangle without its right and bottom.
         painter.drawRect(QRect(c.x() - 4, c.y() - 4, 7, 7));
@@ -925,15 +1131,12 @@ bool near(IntPoint p, int x, int y)
 
 void ImageWindow::drawSelection()
 {
-    Document *document = m_drawnDocument;
+    Document *document = drawnDocument();
     const VectorLine *object = document ? selectedObject(*document) : nullptr;
     if (!object)
         return;
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::blue, 0));
+    MarkPainter painter(m_image);
+    painter.setPen(painter.markPen(Qt::blue));
     if (object->kind != 't') {
         drawHandle(painter, object->pixOrigin);
         drawHandle(painter, object->pixDest);
@@ -942,7 +1145,7 @@ void ImageWindow::drawSelection()
         drawHandle(painter, object->pixCtrl1);
         drawHandle(painter, object->pixCtrl2);
     }
-    painter.setPen(QPen(Qt::red, 0, Qt::DotLine));
+    painter.setPen(painter.markPen(Qt::red, Qt::DotLine));
     if (object->kind == 'b' || object->kind == 'e')
         painter.drawLine(qPoint(object->pixOrigin), qPoint(object->pixDest));
     else if (object->kind == 't')
@@ -953,11 +1156,8 @@ void ImageWindow::drawSelection()
 
 void ImageWindow::drawOutline(const VectorLine &object, Qt::PenStyle style)
 {
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 0, style));
+    MarkPainter painter(m_image);
+    painter.setPen(painter.markPen(Qt::black, style));
     strokeObject(painter, object);
     painter.end();
     m_c.imagen->update();
@@ -1123,7 +1323,7 @@ void ImageWindow::overlayMove(Document &document, int x, int y, bool leftHeld)
 void ImageWindow::overlayRelease(Document &document, int x, int y)
 {
     // A release outside the image leaves the operation going until a release inside it.
-    if (x <= 0 || x >= m_image.width() || y <= 0 || y >= m_image.height())
+    if (x <= 0 || x >= imageWidth() || y <= 0 || y >= imageHeight())
         return;
     const bool snap = m_c.cbSnap->isChecked();
     if (m_toolState == 1) {
@@ -1222,6 +1422,11 @@ void ImageWindow::openOverlayFile()
     }
     if (!chosen)
         return;
+    // Opening replaces every object, as "Clear overlay" deletes them: the user confirms first.
+    if (!document->overlayList.empty() && m_host.prompt
+        && !m_host.prompt->askOkCancel(QStringLiteral("Replace all the objects of the overlay with those of the file?"),
+                                       QStringLiteral("Confirm")))
+        return;
     m_c.modeItems[0]->setChecked(true);
     const OverlayResult result = openOverlay(*document, chosen->first, chosen->second);
     if (!result.ok)
@@ -1297,8 +1502,8 @@ void ImageWindow::moveQuad(int x, int y, bool leftHeld)
 
 void ImageWindow::storeClipCorners()
 {
-    if (m_drawnDocument)
-        m_drawnDocument->geometry.clipCorners = m_drawnGeometry.clipCorners;
+    if (Document *document = drawnDocument())
+        document->geometry.clipCorners = m_drawnGeometry.clipCorners;
 }
 
 void ImageWindow::warn(const QString &text)
@@ -1395,11 +1600,42 @@ void ImageWindow::copyAsPicture(int dpi)
     redraw();
 }
 
+namespace {
+
+// The footer stands this far above the bottom of the printable area.
+constexpr int kFooterRoom = 100;
+
+// The diagram as large as the page holds it above the footer, in its own proportions, centred
+// there.
+QRect printedDiagramArea(int pageWidth, int pageHeight)
+{
+    const int room = std::max(pageHeight - kFooterRoom, 2);
+    const int width = std::max(std::min(pageWidth, static_cast<int>(room * 1.3)), 2);
+    const int height = imageHeightFor(width);
+    return {(pageWidth - width) / 2, (room - height) / 2, width, height};
+}
+
+} // namespace
+
+void ImageWindow::fitPageOrientation(QPrinter &printer)
+{
+    const auto fittedWidth = [&printer](QPageLayout::Orientation orientation) {
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(orientation);
+        const QRect page = layout.paintRectPixels(printer.resolution());
+        return printedDiagramArea(page.width(), page.height()).width();
+    };
+    printer.setPageOrientation(fittedWidth(QPageLayout::Landscape) > fittedWidth(QPageLayout::Portrait)
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+}
+
 void ImageWindow::print()
 {
     if (!m_host.activeDocument || !m_host.activeDocument())
         return;
     QPrinter printer(QPrinter::ScreenResolution);
+    fitPageOrientation(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -1422,12 +1658,15 @@ bool ImageWindow::printTo(QPrinter &printer)
         if (canvas.painter().isActive()) {
             const int pageWidth = printer.width();
             const int pageHeight = printer.height();
-            drawDocument(*document, canvas, pageWidth, pageHeight);
+            const QRect area = printedDiagramArea(pageWidth, pageHeight);
+            canvas.setArea(area);
+            drawDocument(*document, canvas, area.width(), area.height());
+            canvas.setArea(QRect(0, 0, pageWidth, pageHeight));
             CanvasFont footer;
             footer.face = QStringLiteral("Arial");
             footer.size = 10;
             canvas.setFont(footer);
-            const int y = pageHeight - 100;
+            const int y = pageHeight - kFooterRoom;
             canvas.textOut(1, y, date);
             canvas.textOut(canvas.textWidth(date) + 50, y, time);
             canvas.textOut(pageWidth - canvas.textWidth(fileName) - 5, y, fileName);
@@ -1487,7 +1726,7 @@ void ImageWindow::exportImage()
     auto *widthBox = new QSpinBox(&sizeDialog);
     widthBox->setObjectName(QStringLiteral("exportWidth"));
     widthBox->setRange(2, 20000);
-    widthBox->setValue(m_image.width());
+    widthBox->setValue(imageWidth());
     widthBox->setSuffix(QStringLiteral(" pixels"));
     form->addRow(QStringLiteral("Width"), widthBox);
     auto *heightLabel = new QLabel(&sizeDialog);

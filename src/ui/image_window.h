@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,9 @@ namespace quarvel {
 struct ImageWindowHost
 {
     std::function<Document *()> activeDocument;
+    // The window that owns the active document, when there is one: the image window takes its
+    // caption and learns from it at once when the document it shows has closed.
+    std::function<QWidget *()> activeDocumentWindow;
     // The active document window draws its thumbnail again (on closing).
     std::function<void(Document &)> drawThumbnail;
     // The file last opened or saved, for the printed footer.
@@ -108,10 +112,20 @@ public:
     // the mode. Does nothing without an active document.
     void redraw();
 
+    // The zoom steps keep the diagram point at the centre of the view where it was; zoomAt keeps
+    // the one under `viewPosition` (a point of the scroll box's view) there.
     void zoomIn();
     void zoomOut();
+    void zoomAt(int steps, QPoint viewPosition);
+    // Fits the image into the view without scroll bars (zoom step 1); no redraw.
     void center();
+    // "Center": center, then redraw.
+    void fitToView();
     void toggleDesign();
+
+    // The main window's active document changed or closed: the window shows the new one at once,
+    // or an empty picture when there is none.
+    void activeDocumentChanged();
 
     // "Copy": a picture or a bitmap, as the copy settings say.
     void copyImage();
@@ -121,8 +135,11 @@ public:
     void copyAsPicture(int dpi = 0);
     // "Print": the print dialog, then printTo.
     void print();
-    // Draws the page and its footer; false (with a message) when the printer cannot be used.
+    // Draws the page and its footer; false (with a message) when the printer cannot be used. The
+    // diagram fills the printable area above the footer in its own proportions.
     bool printTo(QPrinter &printer);
+    // Turns the printer's page the way that shows the diagram largest: the print dialog's default.
+    static void fitPageOrientation(QPrinter &printer);
     // "Export": asks for a file and a width, then exportTo.
     void exportImage();
     // Writes PNG, SVG or PDF by the file's extension; false (with a message) on failure.
@@ -132,8 +149,9 @@ public:
     static QSize pictureSize(int dpi);
 
     const QImage &image() const { return m_image; }
-    int imageWidth() const { return m_image.width(); }
-    int imageHeight() const { return m_image.height(); }
+    // The picture's size in the window's logical pixels; the image itself may have finer ones.
+    int imageWidth() const { return qRound(m_image.deviceIndependentSize().width()); }
+    int imageHeight() const { return qRound(m_image.deviceIndependentSize().height()); }
     int zoomStep() const { return m_zoomStep; }
     Mode mode() const { return m_mode; }
     const DrawnFrame &frame() const { return m_frame; }
@@ -166,6 +184,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createToolBars();
@@ -174,6 +193,13 @@ private:
     void setImageWidth(int width);
     void updateZoomButtons();
     void updateCaptions(const Document &document);
+    QPoint viewCentre() const;
+    // The document of the last drawing while it is open; null once it has closed.
+    Document *drawnDocument();
+    void followDocument(Document &document);
+    void documentClosed();
+    void clearPicture();
+    void clearReadOut();
     void setMode(int item);
     void enableOverlayTools(bool enabled);
     void selectTool();
@@ -218,12 +244,18 @@ private:
     // The geometry as the last screen drawing laid it out, for the mouse: a thumbnail, copy, print
     // or export lays the document's own geometry out for another size in between.
     DiagramGeometry m_drawnGeometry;
+    // Read only through drawnDocument(): the connection to its reports tells whether it is open.
     Document *m_drawnDocument = nullptr;
     // The drawn document's reports: a changed picture (its refresh ends with one) is drawn again
     // once the report's command is over.
     DocumentChanges::Connection m_changes;
-    Document *m_listenedDocument = nullptr;
+    QPointer<QWidget> m_documentWindow;
+    QMetaObject::Connection m_titleFollower, m_closeFollower;
     bool m_redrawPosted = false;
+    // The read-out shows nothing until the mouse has been over the drawn document.
+    bool m_hasPosition = false;
+    // Wheel turns short of a whole step, kept for the next turn (fine-grained wheels and pads).
+    int m_wheelAngle = 0;
     int m_zoomStep = 1;
     Mode m_mode = ViewMode;
 

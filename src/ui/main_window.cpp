@@ -87,6 +87,7 @@ MainWindow::MainWindow(UserPrompt &prompt, UserDialogs &dialogs, const UserLocal
         updateArrangeCommands();
         if (DataWindow *window = activeDataWindow())
             showSampleCount(window->document().validSamples());
+        emit activeDataWindowChanged(activeDataWindow());
     });
 
     createActions();

@@ -77,6 +77,8 @@ signals:
     void showImageRequested(quarvel::DataWindow *window);
     void triangleOptionsRequested(quarvel::MainWindow::OptionsPage page);
     void dataOptionsRequested(quarvel::DataWindow *window);
+    // Another document window became the active one, or the last one closed (null).
+    void activeDataWindowChanged(quarvel::DataWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -25,6 +25,11 @@ ProgramWindows::ProgramWindows(MainWindow &mainWindow)
     connect(m_triangleOptions, &TriangleOptionsDialog::documentRefreshed, this, &ProgramWindows::documentRefreshed);
     connect(m_triangleOptions, &TriangleOptionsDialog::dataGridFontChanged, this, &ProgramWindows::documentRefreshed);
     connect(m_dataOptions, &DataOptionsDialog::documentRefreshed, this, &ProgramWindows::documentRefreshed);
+    // The image window follows the active document at once, caption and picture.
+    connect(&mainWindow, &MainWindow::activeDataWindowChanged, this, [this] {
+        if (m_imageWindow)
+            m_imageWindow->activeDocumentChanged();
+    });
 }
 
 ProgramWindows::~ProgramWindows()
@@ -49,13 +54,13 @@ void ProgramWindows::showImage(DataWindow *window)
         DataWindow *active = m_mainWindow.activeDataWindow();
         return active ? &active->document() : nullptr;
     };
+    host.activeDocumentWindow = [this]() -> QWidget * { return m_mainWindow.activeDataWindow(); };
     host.drawThumbnail = [](Document &document) { document.drawThumbnail(); };
     host.currentFileName = [this] { return m_mainWindow.currentFileName(); };
     host.copySettings = [this] { return m_copySettings; };
     host.prompt = &m_mainWindow.prompt();
 
     auto *image = new ImageWindow(std::move(host));
-    image->setWindowTitle(window->windowTitle());
     connect(image, &ImageWindow::triangleOptionsRequested, this, [this] { showTriangleOptions(-1); });
     connect(image, &ImageWindow::dataOptionsRequested, this, [this] {
         if (DataWindow *active = m_mainWindow.activeDataWindow())

@@ -23,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace quarvel {
@@ -58,11 +61,17 @@ private slots:
     void zoomSequenceLimitsAndCenter();
     void zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit();
     void designHidesThePanelAndRefitsOnlyAtTheFirstStep();
+    void centerFitsTheViewWithoutScrollBars();
+    void zoomStepsStayOnThePointAtTheViewsCentre();
+    void ctrlWheelZoomsAroundTheMouse();
+    void ctrlPlusMinusAndZeroZoomLikeTheButtons();
+    void aClickInViewModeRedrawsNothing();
     void checkBoxesWriteTheirFieldsAndEnableEachOther();
     void hidePointsRedrawsWithoutTheSamples();
     void takesTheSubtriangleViewFromTheDocument();
     void modesFollowTheirItemOrderCursorsAndEnabling();
     void modesOtherThanEditClearTheSelection();
+    void readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition();
     void readOutInATriangle();
     void readOutShowsOneDecimalWithAdjustToWindow();
     void valuesOfATable();
@@ -135,6 +144,55 @@ private:
         const double y = f.apexY + (1 - left / 100.0) * f.height;
         return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
     }
+    // The image point under a point of the view, as fractions of the image's width and height.
+    QPointF fractionUnder(QPoint viewPoint) const
+    {
+        const QPoint onImage = viewPoint - m_window->controls().imagen->pos();
+        return {static_cast<double>(onImage.x()) / m_window->imageWidth(),
+                static_cast<double>(onImage.y()) / m_window->imageHeight()};
+    }
+    // "Center": the whole image in the view, no scroll bar, and as large as the view allows.
+    void verifyFitted()
+    {
+        QCoreApplication::processEvents();
+        const QSize view = c().scrollBox->contentsRect().size();
+        const QString sizes = QStringLiteral("image %1 x %2 in a view of %3 x %4")
+                                  .arg(window().imageWidth()).arg(window().imageHeight())
+                                  .arg(view.width()).arg(view.height());
+        QVERIFY2(!c().scrollBox->horizontalScrollBar()->isVisible(), qPrintable(sizes));
+        QVERIFY2(!c().scrollBox->verticalScrollBar()->isVisible(), qPrintable(sizes));
+        QVERIFY2(window().imageWidth() <= view.width() && window().imageHeight() <= view.height(), qPrintable(sizes));
+        QVERIFY2(window().imageWidth() == view.width() || window().imageHeight() >= view.height() - 1,
+                 qPrintable(sizes));
+    }
+    // The scroll bars come and go once the events after a resize have run.
+    QPoint viewCentre() const
+    {
+        QCoreApplication::processEvents();
+        return m_window->controls().scrollBox->viewport()->rect().center();
+    }
+    // The image point at the view's centre before `zoom` is still there after it.
+    void verifyZoomKeepsTheCentre(const std::function<void()> &zoom, int zoomStep)
+    {
+        const QPoint centre = viewCentre();
+        const QPointF looked = fractionUnder(centre);
+        zoom();
+        QCOMPARE(window().zoomStep(), zoomStep);
+        QCoreApplication::processEvents();
+        const QPointF now = fractionUnder(centre);
+        QVERIFY2(std::fabs(now.x() - looked.x()) < 1.5 / window().imageWidth()
+                     && std::fabs(now.y() - looked.y()) < 1.5 / window().imageHeight(),
+                 qPrintable(QStringLiteral("%1 %2 became %3 %4 at step %5")
+                                .arg(looked.x()).arg(looked.y()).arg(now.x()).arg(now.y()).arg(zoomStep)));
+    }
+    void wheel(QPoint viewPoint, int angle, Qt::KeyboardModifiers modifiers)
+    {
+        // The image leaves the wheel to the view around it, which scrolls or zooms.
+        QWidget *view = c().scrollBox->viewport();
+        QWheelEvent event(QPointF(viewPoint), view->mapToGlobal(QPointF(viewPoint)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    }
     QStringList readOutTexts() const
     {
         QStringList texts;
@@ -206,9 +264,26 @@ void ImageWindowTest::opensWithTheControlsCaptionsAndStartingState()
     QCOMPARE(c().sbLinea->currentIndex(), -1);
     QVERIFY(!(c().bbOut->isEnabled()));
     QCOMPARE(c().marc[0]->text(), doc().table.cell(0, doc().findColumn(doc().dataSettings.title(1))));
-    QCOMPARE(c().edit[0]->text(), "0");
+    QCOMPARE(c().bbIn->text(), "Zoom in");
+    QCOMPARE(c().bbOut->text(), "Zoom out");
     for (QLabel *field : c().edit)
         QCOMPARE(field->font().pixelSize(), 12);
+}
+
+void ImageWindowTest::readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition()
+{
+    for (QLabel *field : c().edit) {
+        QCOMPARE(field->text(), QString());
+        const QImage shown = field->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(210, 243, 207));
+    }
+    moveTo(pixelOf(30, 30, 40));
+    QCOMPARE(readOutTexts(), (QStringList{"30", "30", "40", "-"}));
+    // A click before any move has no position to look at.
+    open(sampleDocument());
+    clickImage(pixelOf(30, 30, 40));
+    QVERIFY(!window().pointInfo()->isVisible());
+    QCOMPARE(readOutTexts(), (QStringList{"", "", "", ""}));
 }
 
 void ImageWindowTest::zoomSequenceLimitsAndCenter()
@@ -236,19 +311,19 @@ void ImageWindowTest::zoomSequenceLimitsAndCenter()
     // Back down: the step that would be narrower than the view falls back to "Center".
     while (window().zoomStep() > 1)
         click(c().bbOut);
-    QCOMPARE(window().imageWidth(), c().scrollBox->width());
+    verifyFitted();
     QVERIFY(!(c().bbOut->isEnabled()));
 
     click(c().bbIn);
     click(c().bbCenter);
     QCOMPARE(window().zoomStep(), 1);
-    QCOMPARE(window().imageWidth(), c().scrollBox->width());
+    verifyFitted();
     QVERIFY(!(doc().modified));
 }
 
 void ImageWindowTest::zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit()
 {
-    window().resize(3700, 700);
+    window().resize(3700, 3000); // tall enough for the width to decide the fit
     click(c().bbCenter);
     const int width = window().imageWidth();
     QVERIFY((width + 600) > (ImageWindow::kMaxImageWidth));
@@ -259,11 +334,12 @@ void ImageWindowTest::zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit()
 
 void ImageWindowTest::designHidesThePanelAndRefitsOnlyAtTheFirstStep()
 {
+    window().resize(1000, 1000); // tall enough for the width to decide the fit
     click(c().bbCenter);
     const int fitted = window().imageWidth();
     click(c().design);
     QVERIFY(!(c().coolBar2->isVisible()));
-    QCOMPARE(window().imageWidth(), c().scrollBox->width());
+    verifyFitted();
     QVERIFY((window().imageWidth()) > (fitted));
     grab(window(), QStringLiteral("design-hidden"));
     click(c().design);
@@ -275,6 +351,119 @@ void ImageWindowTest::designHidesThePanelAndRefitsOnlyAtTheFirstStep()
     click(c().design);
     QCOMPARE(window().imageWidth(), third);
     QCOMPARE(window().zoomStep(), 3);
+}
+
+void ImageWindowTest::centerFitsTheViewWithoutScrollBars()
+{
+    // Wider than the picture's proportions, narrower, and the first zoom step's view.
+    for (const QSize size : {QSize(1400, 700), QSize(900, 1100), QSize(1000, 700)}) {
+        window().resize(size);
+        QTRY_COMPARE(window().size(), size);
+        click(c().bbCenter);
+        verifyFitted();
+        grab(window(), QStringLiteral("center-%1x%2").arg(size.width()).arg(size.height()));
+    }
+    click(c().bbIn);
+    click(c().bbOut);
+    verifyFitted();
+}
+
+void ImageWindowTest::zoomStepsStayOnThePointAtTheViewsCentre()
+{
+    click(c().bbIn);
+    click(c().bbIn);
+    // The user scrolled to the lower right part of the picture.
+    c().scrollBox->horizontalScrollBar()->setValue(c().scrollBox->horizontalScrollBar()->maximum() * 3 / 4);
+    c().scrollBox->verticalScrollBar()->setValue(c().scrollBox->verticalScrollBar()->maximum() * 2 / 3);
+    verifyZoomKeepsTheCentre([&] { click(c().bbIn); }, 4);
+    verifyZoomKeepsTheCentre([&] { click(c().bbOut); }, 3);
+    verifyZoomKeepsTheCentre([&] { click(c().bbOut); }, 2);
+}
+
+void ImageWindowTest::ctrlWheelZoomsAroundTheMouse()
+{
+    click(c().bbCenter);
+    const QPoint mouse = c().imagen->mapTo(c().scrollBox->viewport(), pixelOf(20, 30, 50));
+    moveTo(pixelOf(20, 30, 50));
+    const QStringList before = readOutTexts();
+    QCoreApplication::processEvents();
+    const QPointF under = fractionUnder(mouse);
+    struct Step
+    {
+        int angle;
+        int zoomStep;
+    };
+    // One notch a step; a fine wheel's eighths add up to one.
+    const Step steps[] = {{120, 2}, {240, 4}, {-120, 3}, {60, 3}, {60, 4}, {-120, 3}};
+    for (const Step &step : steps) {
+        wheel(mouse, step.angle, Qt::ControlModifier);
+        QCOMPARE(window().zoomStep(), step.zoomStep);
+        QCoreApplication::processEvents();
+        const QPointF now = fractionUnder(mouse);
+        QVERIFY2(std::fabs(now.x() - under.x()) < 1.5 / window().imageWidth()
+                     && std::fabs(now.y() - under.y()) < 1.5 / window().imageHeight(),
+                 qPrintable(QStringLiteral("step %1: %2 %3 became %4 %5")
+                                .arg(window().zoomStep()).arg(under.x()).arg(under.y()).arg(now.x()).arg(now.y())));
+        // The read-out under the mouse says the same.
+        moveTo(c().imagen->mapFrom(c().scrollBox->viewport(), mouse));
+        QCOMPARE(readOutTexts(), before);
+    }
+    // Without Ctrl the wheel scrolls and leaves the zoom alone.
+    wheel(mouse, -120, Qt::NoModifier);
+    QCOMPARE(window().zoomStep(), 3);
+    // Set Subtriangle mode keeps the image fitted: the wheel does not zoom either.
+    chooseMode(2);
+    wheel(viewCentre(), 120, Qt::ControlModifier);
+    QCOMPARE(window().zoomStep(), 1);
+    QVERIFY(!(doc().modified));
+}
+
+void ImageWindowTest::ctrlPlusMinusAndZeroZoomLikeTheButtons()
+{
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    click(c().bbCenter);
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int zoomStep;
+    };
+    const Key keys[] = {{Qt::Key_Plus, Qt::ControlModifier, 2},
+                        {Qt::Key_Equal, Qt::ControlModifier, 3},
+                        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 4},
+                        {Qt::Key_Minus, Qt::ControlModifier, 3},
+                        {Qt::Key_0, Qt::ControlModifier, 1}};
+    for (const Key &k : keys) {
+        if (k.zoomStep > 1) {
+            verifyZoomKeepsTheCentre([&] { QTest::keyClick(&window(), k.key, k.modifiers); }, k.zoomStep);
+        } else {
+            QTest::keyClick(&window(), k.key, k.modifiers);
+            QCOMPARE(window().zoomStep(), k.zoomStep);
+        }
+    }
+    verifyFitted();
+    chooseMode(2);
+    QTest::keyClick(&window(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(window().zoomStep(), 1);
+}
+
+void ImageWindowTest::aClickInViewModeRedrawsNothing()
+{
+    const QPoint at = pixelOf(30, 30, 40);
+    const qint64 drawn = window().image().cacheKey();
+    moveTo(at);
+    clickImage(at);
+    QVERIFY(window().pointInfo()->isVisible());
+    moveTo(pixelOf(80, 10, 10)); // no sample there
+    clickImage(pixelOf(80, 10, 10));
+    QVERIFY(!window().pointInfo()->isVisible());
+    QCOMPARE(window().image().cacheKey(), drawn);
+    // A release that moves the legend does draw.
+    chooseMode(3);
+    const qint64 legendMode = window().image().cacheKey();
+    clickImage(at);
+    QVERIFY(window().image().cacheKey() != legendMode);
 }
 
 void ImageWindowTest::checkBoxesWriteTheirFieldsAndEnableEachOther()

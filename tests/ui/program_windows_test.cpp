@@ -7,11 +7,17 @@
 #include "ui_fixture.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -38,6 +44,48 @@ void click(QWidget *dialog, const char *button)
     auto *b = dialog->findChild<QPushButton *>(QLatin1String(button));
     QVERIFY2(b, button);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The image pixel of a ternary position in the window's last drawing (clockwise: bottom 100 % at
+// the lower-left vertex, left at the apex).
+QPoint pixelOf(const ImageWindow &image, float left, float right)
+{
+    const DrawnFrame &f = image.frame();
+    const double x = f.leftX + (right + 0.5 * left) / 100.0 * f.width;
+    const double y = f.apexY + (1 - left / 100.0) * f.height;
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+// The mouse over the image. Sent to it directly: the main window, maximised beside it, may be the
+// window the platform finds under a pointer position.
+void moveOver(ImageWindow &image, QPoint at)
+{
+    QWidget *imagen = image.controls().imagen;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), imagen->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(imagen, &move);
+}
+
+// A move and a click on the image, as the user makes them.
+void clickImage(ImageWindow &image, QPoint at)
+{
+    moveOver(image, at);
+    QTest::mouseClick(image.controls().imagen, Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 10);
+}
+
+bool allWhite(const QImage &image)
+{
+    QImage white(image.size(), image.format());
+    white.fill(Qt::white);
+    return image == white;
+}
+
+QStringList readOutTexts(const ImageWindow &image)
+{
+    QStringList texts;
+    for (QLabel *field : image.controls().edit)
+        texts << field->text();
+    return texts;
 }
 
 QList<ImageWindow *> imageWindows()
@@ -110,6 +158,78 @@ private slots:
         });
         ui.trigger("showOptions");
         QCOMPARE(shownPage, static_cast<int>(TriangleOptionsDialog::LegendPage)); // the page shown last
+    }
+
+    void closingTheLastDocumentEmptiesTheImageWindow()
+    {
+        UiFixture ui;
+        ui.start();
+        ProgramWindows windows(*ui.window);
+        ui.setCells(1, {QStringLiteral("Granite"), QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("20")});
+        ui.trigger("windowShowImage");
+        ImageWindow *image = windows.imageWindow();
+        QVERIFY(image);
+        QVERIFY(QTest::qWaitForWindowExposed(image));
+        const QPoint sample = pixelOf(*image, 50, 20);
+        clickImage(*image, sample);
+        QVERIFY2(image->pointInfo()->isVisible(), "the click finds the sample while its document is open");
+        image->pointInfo()->hide();
+
+        ui.document().modified = false;
+        ui.trigger("windowClose");
+        QVERIFY(!ui.active());
+        // The picture, the read-out and the caption of the closed document are gone at once.
+        QVERIFY(allWhite(image->image()));
+        QCOMPARE(readOutTexts(*image), (QStringList{"", "", "", ""}));
+        QCOMPARE(image->windowTitle(), QString());
+        // The mouse finds nothing until a document is shown: the closed one is never read.
+        clickImage(*image, sample);
+        QVERIFY(!image->pointInfo()->isVisible());
+        QCOMPARE(readOutTexts(*image), (QStringList{"", "", "", ""}));
+        QTest::mousePress(image->controls().imagen, Qt::LeftButton, {}, sample);
+        QTest::mouseRelease(image->controls().imagen, Qt::LeftButton, {}, sample);
+        QVERIFY(allWhite(image->image()));
+
+        // A new document is shown at once.
+        ui.trigger("fileNew");
+        QCoreApplication::processEvents();
+        QVERIFY(!allWhite(image->image()));
+        QCOMPARE(image->windowTitle(), ui.active()->windowTitle());
+        moveOver(*image, sample);
+        QCOMPARE(readOutTexts(*image), (QStringList{"30", "50", "20", "-"}));
+    }
+
+    void theImageCaptionFollowsTheActiveDocumentAtOnce()
+    {
+        UiFixture ui;
+        ui.start();
+        ProgramWindows windows(*ui.window);
+        DataWindow *first = ui.active();
+        ui.trigger("windowShowImage");
+        ImageWindow *image = windows.imageWindow();
+        QVERIFY(image);
+        QCOMPARE(image->windowTitle(), first->windowTitle());
+
+        ui.dialogs.saveName = ui.path(QStringLiteral("granite.qvd"));
+        ui.trigger("fileSaveAs");
+        QVERIFY2(first->windowTitle().contains(QLatin1String("granite")), qPrintable(first->windowTitle()));
+        QCOMPARE(image->windowTitle(), first->windowTitle());
+
+        // Another document becomes the active one: caption and picture are its own.
+        ui.trigger("fileNew");
+        DataWindow *second = ui.active();
+        QVERIFY(second != first);
+        QCOMPARE(image->windowTitle(), second->windowTitle());
+        second->document().diagramSettings.diagramKind = 2; // a diamond, to tell the pictures apart
+        ui.trigger("editUpdateTriangle");
+        QCoreApplication::processEvents();
+        QVERIFY(image->frame().lowerY > image->frame().leftY);
+
+        ui.window->findChild<QMdiArea *>()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(ui.active(), first);
+        QCOMPARE(image->windowTitle(), first->windowTitle());
+        QCOMPARE(image->frame().lowerY, 0);
     }
 
     void imageWindowButtonsOpenTheDialogs()
