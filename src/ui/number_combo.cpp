@@ -1,5 +1,7 @@
 #include "ui/number_combo.h"
 
+#include "ui/limited_text.h"
+
 #include <algorithm>
 
 #include <QComboBox>
@@ -35,6 +37,7 @@ QComboBox *makeNumberCombo(const QStringList &items, const NumberRule &rule)
     // Typed text is a value, never a new item; completion would write digits the user did not type.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
+    limitLineField(combo->lineEdit(), 11); // the longest int, sign included
     QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo, rule](const QString &text) {
         const QString checked = checkedNumberText(text, rule);
         if (checked != text)

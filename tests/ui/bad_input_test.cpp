@@ -3,10 +3,14 @@
 
 #include "ui_fixture.h"
 
+#include "ui/data_options_dialog.h"
 #include "ui/limited_text.h"
+#include "ui/text_input_dialog.h"
+#include "ui/triangle_options_dialog.h"
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 
 using namespace quarvel;
@@ -21,6 +25,39 @@ QString counting(int length)
     for (int i = 0; i < length; ++i)
         text[i] = QLatin1Char(static_cast<char>('0' + i % 10));
     return text;
+}
+
+// One line of a million characters with NUL bytes, TABs and line ends in it.
+QString junkLine()
+{
+    QString junk = counting(1000000);
+    for (int i = 7; i < junk.size(); i += 997)
+        junk[i] = QChar(i % 3 == 0 ? 0 : i % 3 == 1 ? '\t' : '\r');
+    return junk;
+}
+
+bool holdsControls(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Every line field of the window, those of editable combos and spin boxes included, gets a
+// million-character paste of junk over its whole text, as the monkey pasted it.
+void pasteJunkIntoEveryField(QWidget *window, int limit)
+{
+    QGuiApplication::clipboard()->setText(junkLine());
+    const QList<QLineEdit *> fields = window->findChildren<QLineEdit *>();
+    QVERIFY(!fields.isEmpty());
+    for (QLineEdit *field : fields) {
+        if (!field->isEnabled() || field->isReadOnly())
+            continue;
+        const QString name = field->objectName().isEmpty() ? field->parent()->objectName() : field->objectName();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(field->text().size() <= limit, qPrintable(name + QStringLiteral(": %1").arg(field->text().size())));
+        QVERIFY2(!holdsControls(field->text()), qPrintable(name));
+    }
 }
 
 void activate(MainWindow &window)
@@ -99,6 +136,39 @@ private slots:
         QVERIFY2(most <= 255, qPrintable(QString::number(most)));
         QCOMPARE(f.document().fileInfo, after);
         QVERIFY(f.document().modified);
+    }
+
+    // No line field of the dialogs takes more than its texts can keep (the longest, a column
+    // title, is 99 characters), nor control characters.
+    void everyDialogFieldKeepsToALimit_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("data options") << "data options";
+        QTest::newRow("triangle options") << "triangle options";
+        QTest::newRow("text input") << "text input";
+    }
+    void everyDialogFieldKeepsToALimit()
+    {
+        QFETCH(QString, dialog);
+        Document document(UserLocale::point());
+        const auto noFont = [](QWidget *, const ChosenFont &) { return std::optional<ChosenFont>(); };
+        std::unique_ptr<QDialog> shown;
+        if (dialog == QLatin1String("data options")) {
+            auto options = std::make_unique<DataOptionsDialog>(nullptr, noFont);
+            options->prepare(document);
+            shown = std::move(options);
+        } else if (dialog == QLatin1String("triangle options")) {
+            static CopySettings copySettings;
+            auto options = std::make_unique<TriangleOptionsDialog>(copySettings, nullptr,
+                                                                   OptionsDialogChoosers{noFont, chooseColorInDialog});
+            options->prepare(document);
+            shown = std::move(options);
+        } else {
+            shown = std::make_unique<TextInputDialog>();
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        pasteJunkIntoEveryField(shown.get(), 99);
     }
 };
 
