@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/document.h"
 #include "ui/dialog_focus.h"
+#include "ui/limited_text.h"
 #include "ui/number_combo.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
         auto *edit = new QLineEdit(QString::fromLatin1(kStartTexts[i]));
         edit->setObjectName(QString::fromLatin1(kEditNames[i]));
         edit->setMinimumWidth(160);
+        limitLineField(edit, 99); // what a title field holds
         auto *label = new QLabel(QString::fromLatin1(kEditLabels[i]));
         label->setBuddy(edit);
         titles->addWidget(label, static_cast<int>(i), 0);

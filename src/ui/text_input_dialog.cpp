@@ -1,5 +1,7 @@
 #include "ui/text_input_dialog.h"
 
+#include "ui/limited_text.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,7 +19,7 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     auto *grid = new QGridLayout(this);
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("Edit"));
-    m_edit->setMaxLength(kMaxTextLength);
+    limitLineField(m_edit, kMaxTextLength);
     m_edit->setMinimumWidth(260);
     grid->addWidget(m_edit, 0, 0, 1, 4);
     m_fontButton = new QPushButton(QStringLiteral("Font"), this);
@@ -32,6 +34,7 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     for (int a = 0; a <= 360; a += 15)
         m_angle->addItem(QString::number(a));
     m_angle->setCurrentIndex(0);
+    limitLineField(m_angle->lineEdit(), 3);
     grid->addWidget(m_angle, 1, 2);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("btOk"));
