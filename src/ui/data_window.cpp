@@ -212,7 +212,10 @@ void DataWindow::drawThumbnail()
     const QSize size = m_thumbnail->size();
     if (size.width() < 2 || size.height() < 2)
         return;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // In the screen's own pixels, so that it is sharp on a high-resolution screen.
+    const qreal ratio = m_thumbnail->devicePixelRatioF();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     quarvel::drawThumbnail(*m_document, image);
     m_thumbnail->setPixmap(QPixmap::fromImage(image));
 }
