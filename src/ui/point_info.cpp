@@ -86,15 +86,15 @@ std::vector<NearSample> samplesNear(const SampleList &samples, const CursorPosit
     const char kind = position.inUpper ? 't' : 'd';
     // The second axis of the clicked triangle: left above the base line, down below it.
     const std::size_t sideAxis = position.inUpper ? 1 : 3;
-    const int count = samples.size();
-    for (int i = 0; i < count; ++i) {
-        const Sample &s = samples[i];
-        if (!s.visible || s.kind != kind)
-            continue;
-        if (std::fabs(s.percents[0] - position.bottom) < 2 && std::fabs(s.percents[sideAxis] - position.side) < 2
-            && std::fabs(s.percents[2] - position.right) < 2)
+    // A click over a million samples answers at once: the walk the drawing makes, without building
+    // each whole sample.
+    int i = 0;
+    samples.forEachSample([&](const SampleList::Drawn &s) {
+        if (s.style.visible && s.kind == kind && std::fabs(s.percents[0] - position.bottom) < 2
+            && std::fabs(s.percents[sideAxis] - position.side) < 2 && std::fabs(s.percents[2] - position.right) < 2)
             found.push_back({i, i + 1});
-    }
+        ++i;
+    });
     return found;
 }
 
