@@ -117,7 +117,9 @@ QPainterCanvas::QPainterCanvas(QImage &image, int dpi) : QPainterCanvas(&image, 
 QPainterCanvas::~QPainterCanvas()
 {
     flushSymbols();
-    m_painter.end();
+    // A printer's page may have been ended already, to learn whether the job succeeded.
+    if (m_painter.isActive())
+        m_painter.end();
 }
 
 void QPainterCanvas::setArea(const QRect &area)
