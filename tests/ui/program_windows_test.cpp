@@ -230,6 +230,14 @@ private slots:
         QCOMPARE(ui.active(), first);
         QCOMPARE(image->windowTitle(), first->windowTitle());
         QCOMPARE(image->frame().lowerY, 0);
+
+        // Closing the document shown leaves the other one, shown at once.
+        first->document().modified = false;
+        ui.trigger("windowClose");
+        QCoreApplication::processEvents();
+        QCOMPARE(ui.active(), second);
+        QCOMPARE(image->windowTitle(), second->windowTitle());
+        QVERIFY(image->frame().lowerY > image->frame().leftY);
     }
 
     void imageWindowButtonsOpenTheDialogs()
