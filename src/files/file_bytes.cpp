@@ -4,7 +4,8 @@ namespace quarvel {
 
 FileBytes::FileBytes(const QString &path) : m_file(path)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
+    // No file has a name with a NUL: such a name is not handed to the system (nor warned about).
+    if (path.isEmpty() || path.contains(QChar(0)) || !m_file.open(QIODevice::ReadOnly))
         return;
     const qint64 size = m_file.size();
     if (size > 0 && m_file.isSequential() == false) {

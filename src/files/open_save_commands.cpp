@@ -23,9 +23,19 @@ QString failureReason(const QString &fileName, OpenFileType type)
 
 } // namespace
 
+bool isUsableFileName(const QString &fileName)
+{
+    return !fileName.isEmpty() && !fileName.contains(QChar(0));
+}
+
 OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const UserLocale &locale)
 {
     OpenOutcome outcome;
+    if (!isUsableFileName(fileName)) {
+        outcome.message = kInvalidFileMessage;
+        outcome.reason = kUnusableNameReason;
+        return outcome;
+    }
     auto document = std::make_unique<Document>(locale);
     document->resetGroups();
     ReadResult result;
@@ -64,6 +74,8 @@ QString saveStartName(const QString &documentFileName, const QString &currentFil
 
 QString replaceQuestion(const QString &chosenName)
 {
+    if (!isUsableFileName(chosenName))
+        return {};
     const QFileInfo target(documentFileName(chosenName));
     if (!target.exists() || target.isDir())
         return {};
@@ -87,6 +99,8 @@ OpenOutcome ApplicationFiles::openFromCommandLine(const QString &fileName, const
 
 SaveResult ApplicationFiles::saveAs(Document &document, const QString &chosenName)
 {
+    if (!isUsableFileName(chosenName))
+        return SaveResult{};
     SaveResult result = saveDocument(document, chosenName);
     if (result.ok) {
         currentFileName = chosenName;

@@ -31,6 +31,11 @@ struct OpenOutcome
     QString reason;                     // and why: the system's reason, or the type it was read as
 };
 
+// False for a name no file can have: empty, or with a NUL character (from a drop of a URL with
+// %00, say). The file commands refuse such a name before any file function sees it.
+bool isUsableFileName(const QString &fileName);
+inline const QString kUnusableNameReason = QStringLiteral("not a file name");
+
 // A new document filled the way Open fills it: resetGroups, the reader of the chosen type, then
 // the titles into the title row, buildGroups and evaluateSamples. The document is not modified.
 OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const UserLocale &locale);

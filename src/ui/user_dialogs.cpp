@@ -1,7 +1,10 @@
 #include "ui/user_dialogs.h"
 
+#include "ui/limited_text.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace quarvel {
 
@@ -10,6 +13,25 @@ namespace {
 QString filterText(const FileTypeFilter &type)
 {
     return QStringLiteral("%1 (%2)").arg(QLatin1String(type.label), QLatin1String(type.pattern));
+}
+
+// The longest path the system takes.
+constexpr int kPathLimit = 4096;
+
+// Qt's own file dialog hands what is typed in its name field to the file system as it is typed
+// (completion, the OK button's state), so its fields take one line of a path's length: no NUL
+// byte or megabyte of junk gets that far. A native dialog has no such fields; what it gives back
+// is checked all the same.
+std::optional<QString> runFileDialog(QFileDialog &dialog)
+{
+    for (QLineEdit *field : dialog.findChildren<QLineEdit *>())
+        limitLineField(field, kPathLimit);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString name = dialog.selectedFiles().constFirst();
+    if (!isUsableFileName(name))
+        return std::nullopt;
+    return name;
 }
 
 } // namespace
@@ -44,9 +66,10 @@ std::optional<OpenChoice> QtUserDialogs::chooseDocumentToOpen(QWidget *parent)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(openFilters());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<QString> name = runFileDialog(dialog);
+    if (!name)
         return std::nullopt;
-    return OpenChoice{dialog.selectedFiles().constFirst(), openFileTypeOfFilter(dialog.selectedNameFilter())};
+    return OpenChoice{*name, openFileTypeOfFilter(dialog.selectedNameFilter())};
 }
 
 std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QString &startName)
@@ -54,20 +77,19 @@ std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QStr
     // No default suffix here: the save command appends ".qvd" by its own rule and keeps the name
     // as chosen for the caption. It also asks before replacing, on the name it writes, which the
     // dialog cannot know.
-    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), startName, saveFilter(),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    QFileDialog dialog(parent, QStringLiteral("Save As"), startName, saveFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(dialog);
 }
 
 std::optional<QString> QtUserDialogs::chooseTextFileToImport(QWidget *parent)
 {
-    const QString name =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Import text file"), {}, importFilter());
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    QFileDialog dialog(parent, QStringLiteral("Import text file"), {}, importFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 std::optional<QColor> QtUserDialogs::chooseColor(QWidget *parent, const QColor &initial)

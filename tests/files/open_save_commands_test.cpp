@@ -1,8 +1,11 @@
 #include "files/open_save_commands.h"
 #include "files/layout_fixtures.h"
+#include "files/overlay_files.h"
+#include "files/text_import.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -47,6 +50,44 @@ TEST(FileCommands, SaveAsWritesWithTheExtensionAndRemembersTheChosenName)
     EXPECT_EQ(app.currentFileName, chosen);
     EXPECT_EQ(doc.caption, chosen);
     EXPECT_TRUE(doc.modified);
+}
+
+// Names no file can have (a NUL from a dropped URL's %00, junk pasted into a dialog) are refused
+// before any file function sees them: Qt would print "Broken filename passed to function" for each.
+TEST(FileCommands, NamesWithNulOrNothingAreRefusedUntouched)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("kept.qvd"));
+    Document doc(UserLocale::point());
+    ApplicationFiles app;
+    ASSERT_TRUE(app.saveAs(doc, saved).ok);
+    doc.modified = true;
+    const QString nul(QChar(0));
+    for (const QString &name : {QString(), nul, saved + nul, saved.left(5) + nul + saved.mid(5),
+                                dir.filePath(QStringLiteral("a")) + nul + QStringLiteral("b.qvd")}) {
+        SCOPED_TRACE(name.toStdString());
+        for (const OpenFileType type : {OpenFileType::Current, OpenFileType::SecondVersion, OpenFileType::FirstVersion}) {
+            const OpenOutcome opened = app.open(name, type, UserLocale::point());
+            EXPECT_FALSE(opened.document);
+            EXPECT_EQ(opened.message, QStringLiteral("Invalid file"));
+            EXPECT_EQ(opened.reason, QStringLiteral("not a file name"));
+        }
+        EXPECT_FALSE(app.saveAs(doc, name).ok);
+        EXPECT_TRUE(replaceQuestion(name).isEmpty());
+        // Import and overlays read through the same gate as the document readers.
+        EXPECT_FALSE(importTextFile(doc, name).ok);
+        EXPECT_FALSE(openOverlay(doc, name, OverlayFileType::Extended).ok);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(app.currentFileName, saved);
+    EXPECT_EQ(doc.caption, saved);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.qvd"});
 }
 
 TEST(FileCommands, CommandLineOpensAnyExtensionAsADocumentFile)

@@ -9,9 +9,13 @@
 #include "ui/triangle_options_dialog.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QTimer>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -169,6 +173,59 @@ private slots:
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         pasteJunkIntoEveryField(shown.get(), 99);
+    }
+
+    // Junk with NUL bytes pasted into the name field of Qt's own file dialogs reached the file
+    // system as it was typed ("Broken filename passed to function", 21 times); the field now takes
+    // one line of a path's length, and what the dialog gives back holds no NUL.
+    void fileDialogsTakeNoJunkNames_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("open") << "open";
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("import") << "import";
+    }
+    void fileDialogsTakeNoJunkNames()
+    {
+        QFETCH(QString, dialog);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("filename passed to function")));
+        QTemporaryDir dir;
+        QtUserDialogs dialogs;
+        QString typed;
+        QTimer::singleShot(0, this, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(fileDialog);
+            fileDialog->setDirectory(dir.path());
+            auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setFocus();
+            QGuiApplication::clipboard()->setText(junkLine());
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+            // Keys that carry a NUL, as a monkey's do.
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString::fromLatin1("\0a\0", 3), Qt::NoModifier);
+            QCoreApplication::processEvents();
+            typed = name->text();
+            // An open dialog would stop at a file that is not there; the save dialog takes the name.
+            if (dialog == QLatin1String("save as"))
+                QTest::keyClick(name, Qt::Key_Return);
+            if (fileDialog->isVisible())
+                fileDialog->reject();
+        });
+        std::optional<QString> chosen;
+        if (dialog == QLatin1String("open")) {
+            if (const std::optional<OpenChoice> choice = dialogs.chooseDocumentToOpen(nullptr))
+                chosen = choice->fileName;
+        } else if (dialog == QLatin1String("save as")) {
+            chosen = dialogs.chooseSaveName(nullptr, dir.filePath(QStringLiteral("survey")));
+        } else {
+            chosen = dialogs.chooseTextFileToImport(nullptr);
+        }
+        QVERIFY(!typed.isEmpty());
+        QVERIFY2(typed.size() <= 4096, qPrintable(QString::number(typed.size())));
+        QVERIFY(!holdsControls(typed));
+        if (chosen)
+            QVERIFY(!chosen->contains(QChar(0)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
