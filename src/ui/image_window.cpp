@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -544,6 +545,9 @@ void ImageWindow::enableOverlayTools(bool enabled)
 void ImageWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // On a screen of another pixel ratio the picture is drawn again for its pixels.
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &ImageWindow::redraw, Qt::UniqueConnection);
     if (!event->spontaneous())
         redraw();
 }

@@ -37,9 +37,9 @@ Ink inkOf(const QImage &image)
 
 // A sample's symbol as the renderer draws it: one character, no background, the fast path's case.
 // `ratio` image pixels make one canvas pixel, as on a high-resolution screen.
-QImage drawSymbols(QImage::Format format, int ratio = 1)
+QImage drawSymbols(QImage::Format format, qreal ratio = 1)
 {
-    QImage image(120 * ratio, 90 * ratio, format);
+    QImage image(QSize(120, 90) * ratio, format);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
@@ -100,17 +100,20 @@ TEST(QPainterCanvas, HighResolutionImageIsDrawnInCanvasPixels)
 {
     const QImage::Format formats[] = {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
                                       QImage::Format_RGB888};
-    for (const QImage::Format format : formats) {
-        SCOPED_TRACE(testing::Message() << "format " << format);
-        const Ink coarse = inkOf(drawSymbols(format));
-        const Ink fine = inkOf(drawSymbols(format, 2));
-        ASSERT_TRUE(fine.box.isValid());
-        EXPECT_LE(std::abs(fine.box.left() - 2 * coarse.box.left()), 2);
-        EXPECT_LE(std::abs(fine.box.top() - 2 * coarse.box.top()), 2);
-        EXPECT_LE(std::abs(fine.box.right() - (2 * coarse.box.right() + 1)), 2);
-        EXPECT_LE(std::abs(fine.box.bottom() - (2 * coarse.box.bottom() + 1)), 2);
-        // Drawn at four times the pixels, not a coarse glyph blown up.
-        EXPECT_GT(fine.reddish, 3 * coarse.reddish);
+    // 150 % as well: image pixels that canvas pixels do not divide evenly.
+    for (const qreal ratio : {2.0, 1.5}) {
+        for (const QImage::Format format : formats) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", ratio " << ratio);
+            const Ink coarse = inkOf(drawSymbols(format));
+            const Ink fine = inkOf(drawSymbols(format, ratio));
+            ASSERT_TRUE(fine.box.isValid());
+            EXPECT_LE(std::abs(fine.box.left() - ratio * coarse.box.left()), 2);
+            EXPECT_LE(std::abs(fine.box.top() - ratio * coarse.box.top()), 2);
+            EXPECT_LE(std::abs(fine.box.right() + 1 - ratio * (coarse.box.right() + 1)), 2);
+            EXPECT_LE(std::abs(fine.box.bottom() + 1 - ratio * (coarse.box.bottom() + 1)), 2);
+            // Drawn at the finer pixels, not a coarse glyph blown up.
+            EXPECT_GT(fine.reddish, (ratio * ratio - 0.8) * coarse.reddish);
+        }
     }
 
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);

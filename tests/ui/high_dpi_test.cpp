@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -63,6 +65,7 @@ private slots:
     void aDrawnLineAndItsRubberBandCoverTheirLogicalPixels();
     void aCornerDragAndItsMarkAtTheLogicalPositions();
     void theThumbnailIsDrawnForTheDevicePixels();
+    void onAScreenOfOtherPixelsThePictureIsDrawnForThem();
 
 private:
     const ImageWindow::Controls &c() { return m_window->controls(); }
@@ -256,6 +259,27 @@ void HighDpiTest::theThumbnailIsDrawnForTheDevicePixels()
     grab(*f.window, QStringLiteral("main-window-at-200"));
 }
 
+void HighDpiTest::onAScreenOfOtherPixelsThePictureIsDrawnForThem()
+{
+    QScreen *finer = nullptr;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != window().screen())
+            finer = screen;
+    }
+    QVERIFY(finer);
+    QCOMPARE(finer->devicePixelRatio(), 3.0);
+    const int width = window().imageWidth();
+    const DrawnFrame before = window().frame();
+    window().setScreen(finer);
+    QCoreApplication::processEvents();
+    QCOMPARE(c().imagen->devicePixelRatioF(), 3.0);
+    QCOMPARE(window().image().devicePixelRatio(), 3.0);
+    QCOMPARE(window().image().size(), QSize(width, imageHeightFor(width)) * 3);
+    QCOMPARE(window().imageWidth(), width);
+    QCOMPARE(window().frame().apexX, before.apexX);
+    QVERIFY(inkBox(window().image()).width() > 2 * width);
+}
+
 } // namespace quarvel
 
 int main(int argc, char **argv)
@@ -269,7 +293,9 @@ int main(int argc, char **argv)
     QFile config(screens);
     if (config.open(QIODevice::WriteOnly))
         config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2800, "height": 2000,
-                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                                     {"name": "finer", "x": 2800, "y": 0, "width": 2800, "height": 2000,
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.5}]})");
     config.close();
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
         qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(screens).toLocal8Bit());
