@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace quarvel {
 
 namespace {
@@ -18,6 +20,26 @@ DataGrid *readyGrid(DataWindow *window)
         return nullptr;
     window->dataGrid()->finishEditing();
     return window->dataGrid();
+}
+
+// The clipboard's cells as a cell may hold them: at most limit characters each and no control
+// characters but the TABs and line ends that separate them. A single line of a million characters
+// would otherwise become one cell that every repaint of the grid lays out whole.
+QString pastedCells(const QString &text, int limit)
+{
+    QString cells;
+    cells.reserve(std::min<qsizetype>(text.size(), 1 << 20));
+    int inCell = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            inCell = 0;
+            cells += c;
+        } else if (c.category() != QChar::Other_Control && inCell < limit) {
+            ++inCell;
+            cells += c;
+        }
+    }
+    return cells;
 }
 
 } // namespace
@@ -49,7 +71,7 @@ void MainWindow::editPaste()
     if (!grid)
         return;
     // No text on the clipboard reads as an empty text, which empties the top-left cell.
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = pastedCells(QGuiApplication::clipboard()->text(), DataGrid::kCellTextLimit);
     pasteText(window->document(), text, grid->selection(), m_pasteMode);
     grid->setMode(DataGrid::Mode::Selection);
 }

@@ -142,6 +142,46 @@ private slots:
         QVERIFY(f.document().modified);
     }
 
+    // The Paste command keeps each cell to what an editor takes: a single line of a million
+    // characters made one cell that every repaint of the grid laid out whole (a second and a half
+    // each, nearly four to open it), and junk made cells with NUL bytes.
+    void gridPasteKeepsEachCellToItsLimit_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("row1");
+        QTest::addColumn<QStringList>("row2");
+        const int limit = DataGrid::kCellTextLimit;
+        QTest::newRow("a million-character line")
+            << counting(1000000) << QStringList{counting(limit)} << QStringList{};
+        QTest::newRow("long cells and junk")
+            << QString(600, QLatin1Char('a')) + QString::fromLatin1("\tb\0c\x01\r\n", 7) + counting(1000) + "\r"
+            << QStringList{QString(limit, QLatin1Char('a')), "bc"} << QStringList{counting(limit)};
+    }
+    void gridPasteKeepsEachCellToItsLimit()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, row1);
+        QFETCH(QStringList, row2);
+        UiFixture f;
+        MainWindow &window = f.start();
+        activate(window);
+        f.trigger("pasteOverwrite");
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {},
+                          f.grid()->visualRect(f.grid()->tableModel()->indexAt(1, 1)).center());
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(f.grid(), Qt::Key_V, Qt::ControlModifier);
+        const auto rowTexts = [&](int row) {
+            QStringList texts;
+            for (int c = 1; c <= 6; ++c)
+                texts << f.cell(row, c);
+            while (!texts.isEmpty() && texts.constLast().isEmpty())
+                texts.removeLast();
+            return texts;
+        };
+        QCOMPARE(rowTexts(1), row1);
+        QCOMPARE(rowTexts(2), row2);
+    }
+
     // No line field of the dialogs takes more than its texts can keep (the longest, a column
     // title, is 99 characters), nor control characters.
     void everyDialogFieldKeepsToALimit_data()

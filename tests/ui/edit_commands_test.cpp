@@ -264,11 +264,12 @@ private slots:
         QCOMPARE(f.cell(kRows, 1), QStringLiteral("group %1").arg(kRows));
         QCOMPARE(f.document().table.rowCount(), kRows + 2);
 
-        // One long line is one cell, however long.
+        // One long line is one cell, cut to what a cell editor takes.
         QGuiApplication::clipboard()->setText(QString(100'000, QLatin1Char('z')));
         f.grid()->setCurrentCell(1, 6);
         f.trigger("editPaste");
-        QCOMPARE(f.cell(1, 6).size(), 100'000);
+        QCOMPARE(f.cell(1, 6), QString(DataGrid::kCellTextLimit, QLatin1Char('z')));
+        QCOMPARE(f.cell(2, 6), QString());
     }
 
     void cutRemovesWholeRowsOrEmptiesCells()
