@@ -182,6 +182,30 @@ private slots:
         QCOMPARE(rowTexts(2), row2);
     }
 
+    // A dropped URL with %00 in it names a file with a NUL: it is refused with the usual message
+    // before the system sees it, and the documents stay as they were.
+    void droppedNamesWithNulAreRefused()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("filename passed to function")));
+        UiFixture f;
+        MainWindow &window = f.start();
+        f.setCells(1, {"kept", "1", "2", "3"});
+        for (const char *name : {"a%00b.qvd", "a%00b.txt", "%00.qvd"}) {
+            QMimeData data;
+            data.setUrls({QUrl(QStringLiteral("file://") + f.dir.path() + QLatin1Char('/') + QLatin1String(name))});
+            QVERIFY(data.urls().constFirst().toLocalFile().contains(QChar(0)));
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &dropped);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.prompt.messages.size(), 3);
+        QCOMPARE(window.dataWindows().size(), 1);
+        QCOMPARE(f.cell(1, 1), QStringLiteral("kept"));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // No line field of the dialogs takes more than its texts can keep (the longest, a column
     // title, is 99 characters), nor control characters.
     void everyDialogFieldKeepsToALimit_data()
