@@ -2,6 +2,7 @@
 
 #include "core/diagram_geometry.h"
 #include "core/document_changes.h"
+#include "core/document_history.h"
 #include "core/groups.h"
 #include "core/samples.h"
 #include "core/settings.h"
@@ -53,6 +54,8 @@ public:
     std::vector<VectorLine> overlayList;
     std::int32_t selectedOverlay = -1;
     ModifiedFlag modified{changes};
+    // The document's own: its commands act on this document only, and `modified` follows it.
+    DocumentHistory history{*this};
     QString fileInfo;
     QString caption = QStringLiteral("Untitled");
 

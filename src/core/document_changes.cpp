@@ -140,4 +140,9 @@ void DocumentChanges::modifiedChanged(bool modified) const
     notify(change);
 }
 
+void DocumentChanges::historyChanged() const
+{
+    notify({DocumentChange::HistoryChanged});
+}
+
 } // namespace quarvel

@@ -44,6 +44,7 @@ struct DocumentChange
         Evaluated,       // an evaluation ended with `validSamples` samples
         PictureChanged,  // the diagram should be drawn again (thumbnail, image window)
         ModifiedChanged, // the unsaved-changes flag is now `modified`
+        HistoryChanged,  // what Undo and Redo would do has changed (document.history)
     };
 
     Kind kind = TableReset;
@@ -102,6 +103,7 @@ public:
     void evaluated(int validSamples) const;
     void pictureChanged() const;
     void modifiedChanged(bool modified) const;
+    void historyChanged() const;
 
 private:
     std::shared_ptr<std::vector<std::shared_ptr<Connection::Slot>>> m_slots;

@@ -348,6 +348,12 @@ bool sortData(Document &document, UserPrompt &prompt, int threads)
 {
     if (!prompt.askOkCancel(kIrreversible, kWarning))
         return false;
+    sortRows(document, threads);
+    return true;
+}
+
+std::vector<int> sortRows(Document &document, int threads)
+{
     Table &table = document.table;
     const UserLocale &locale = document.locale();
     std::vector<int> rows;
@@ -414,14 +420,21 @@ bool sortData(Document &document, UserPrompt &prompt, int threads)
     table = std::move(sorted);
     document.changes.tableReset();
     refreshModified(document);
-    return true;
+    for (int &i : order)
+        i = rows[static_cast<std::size_t>(i)];
+    return order;
 }
 
 RecalculateResult recalculate(Document &document, UserPrompt &prompt)
 {
-    RecalculateResult result;
     if (!prompt.askOkCancel(kIrreversible, kWarning))
-        return result;
+        return {};
+    return recalculateRows(document, prompt);
+}
+
+RecalculateResult recalculateRows(Document &document, UserPrompt &prompt)
+{
+    RecalculateResult result;
     result.confirmed = true;
     Table &table = document.table;
     const UserLocale &locale = document.locale();
@@ -467,6 +480,7 @@ RecalculateResult recalculate(Document &document, UserPrompt &prompt)
         write(r, third, c, sum);
         changedUpTo = r;
     }
+    result.lastChangedRow = changedUpTo;
     if (changedUpTo > 0)
         document.changes.cellsChanged({1, 1, kLastColumn, changedUpTo});
     if (result.stoppedAtRow > 0) {

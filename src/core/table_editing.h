@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -77,18 +78,24 @@ CellRange deleteRows(Document &document, const CellRange &selection, int current
 // text of the whole row, from row 1 down. Refresh, modified. False when cancelled. `threads`: 0
 // chooses by the cores and the rows; the tests ask for more.
 bool sortData(Document &document, UserPrompt &prompt, int threads = 0);
+// Sort data without the confirmation. Returns where each sorted row came from: row i + 1 now
+// holds what row result[i] held; the rows after the last sorted one are empty.
+std::vector<int> sortRows(Document &document, int threads = 0);
 
 struct RecalculateResult
 {
     bool confirmed = false;
     bool completed = false; // false after an error stop: the rows before it keep their new values
     int stoppedAtRow = 0;
+    int lastChangedRow = 0; // 0 when no row changed
     QString error;          // shown through the prompt with the caption "Warning"
 };
 // Recalculate, after the confirmation: the parts of every row of a known group become
 // percentages of their sum, written with the number format. buildGroups and evaluateSamples
 // follow unless an error stopped it. The document is not marked modified.
 RecalculateResult recalculate(Document &document, UserPrompt &prompt);
+// Recalculate without the confirmation; an error stop still warns through the prompt.
+RecalculateResult recalculateRows(Document &document, UserPrompt &prompt);
 
 // The user dropped grid column `from` at `to` (both 1 to 6): the cells travel with it, titles
 // included, and columnPositions follows the titles. Not marked modified.

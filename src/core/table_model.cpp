@@ -193,6 +193,7 @@ void TableModel::documentChanged(const DocumentChange &change)
     case DocumentChange::Evaluated:
     case DocumentChange::PictureChanged:
     case DocumentChange::ModifiedChanged:
+    case DocumentChange::HistoryChanged:
         followRowCount();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/parallel.h"
+#include "core/table_commands.h"
 #include "files/file_bytes.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -336,6 +338,56 @@ ImportResult importText(Document &document, std::string_view bytes, int threads)
     document.evaluateSamples();
     return result;
 }
+
+namespace undoable {
+
+namespace {
+
+// Every imported row comes from a line with its LF, so the LFs bound the rows replaced.
+int lineEnds(std::string_view bytes)
+{
+    std::size_t count = 0;
+    for (const char *p = bytes.data(), *end = p + bytes.size();;) {
+        const void *lf = p < end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr;
+        if (!lf)
+            break;
+        ++count;
+        p = static_cast<const char *>(lf) + 1;
+    }
+    return static_cast<int>(std::min<std::size_t>(count, 1 << 30));
+}
+
+} // namespace
+
+ImportResult importText(Document &document, std::string_view bytes, int threads)
+{
+    const int rowsBefore = document.table.rowCount();
+    auto command = std::make_unique<RowSpanCommand>(kImportName, document, 1, lineEnds(bytes), Refresh::Evaluate);
+    document.changes.tableAboutToBeReset();
+    const ImportResult result = importLines(document.table, bytes, threads);
+    document.changes.tableReset();
+    document.buildGroups();
+    document.evaluateSamples();
+    if (result.rowsImported > 0) {
+        command->keepFirst(std::min(result.rowsImported, rowsBefore - 1));
+        command->changed(document, result.rowsImported);
+        document.history.push(std::move(command));
+    }
+    return result;
+}
+
+ImportResult importTextFile(Document &document, const QString &path)
+{
+    const FileBytes file(path);
+    if (!file.bytes()) {
+        document.buildGroups();
+        document.evaluateSamples();
+        return {};
+    }
+    return undoable::importText(document, *file.bytes());
+}
+
+} // namespace undoable
 
 ImportResult importTextFile(Document &document, const QString &path)
 {

@@ -23,4 +23,13 @@ ImportResult importTextFile(Document &document, const QString &path);
 // threads: how many threads share a large file's lines; 0 chooses by the cores and the size.
 ImportResult importText(Document &document, std::string_view bytes, int threads = 0);
 
+// The import as one command on the document's history, which keeps the rows it replaced. An
+// import that wrote no row pushes nothing; one stopped by a rejected line keeps the rows before
+// it, as the plain import does, and Undo takes those back too.
+namespace undoable {
+inline const QString kImportName = QStringLiteral("Import text file");
+ImportResult importText(Document &document, std::string_view bytes, int threads = 0);
+ImportResult importTextFile(Document &document, const QString &path);
+} // namespace undoable
+
 } // namespace quarvel
