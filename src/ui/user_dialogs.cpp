@@ -18,6 +18,8 @@ QString filterText(const FileTypeFilter &type)
 // The longest path the system takes.
 constexpr int kPathLimit = 4096;
 
+} // namespace
+
 // Qt's own file dialog hands what is typed in its name field to the file system as it is typed
 // (completion, the OK button's state), so its fields take one line of a path's length: no NUL
 // byte or megabyte of junk gets that far. A native dialog has no such fields; what it gives back
@@ -33,8 +35,6 @@ std::optional<QString> runFileDialog(QFileDialog &dialog)
         return std::nullopt;
     return name;
 }
-
-} // namespace
 
 QStringList openFilters()
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace quarvel {
@@ -37,6 +38,11 @@ QString saveFilter();
 QString importFilter();
 // The type a filter of the open dialog stands for; the first type for an unknown filter.
 OpenFileType openFileTypeOfFilter(const QString &filter);
+
+// Runs a file dialog with its name fields kept to one line of a path's length (junk typed or
+// pasted there never reaches the file system) and gives back the first chosen name, or nothing
+// when it was cancelled or the name is not one a file can have.
+std::optional<QString> runFileDialog(QFileDialog &dialog);
 
 class QtUserDialogs final : public UserDialogs
 {
