@@ -6,6 +6,14 @@
 
 namespace quarvel {
 
+DocumentHistory::DocumentHistory(Document &document)
+    : m_document(document), m_modifiedCleared(document.changes.connect([this](const DocumentChange &change) {
+          if (change.kind == DocumentChange::ModifiedChanged && !change.modified && !m_following)
+              m_clean = m_index;
+      }))
+{
+}
+
 void DocumentHistory::push(std::unique_ptr<UndoCommand> done)
 {
     if (!done)
@@ -110,7 +118,9 @@ void DocumentHistory::keepWithinLimits()
 
 void DocumentHistory::followStack()
 {
+    m_following = true;
     m_document.modified = !isClean();
+    m_following = false;
     m_document.changes.historyChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/document_changes.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -46,7 +48,7 @@ public:
     static constexpr int kCommandLimit = 100;
     static constexpr std::size_t kByteLimit = std::size_t(256) << 20;
 
-    explicit DocumentHistory(Document &document) : m_document(document) {}
+    explicit DocumentHistory(Document &document);
     DocumentHistory(const DocumentHistory &) = delete;
     DocumentHistory &operator=(const DocumentHistory &) = delete;
 
@@ -63,7 +65,8 @@ public:
     void undo();
     void redo();
 
-    // Save calls this: the document as it stands is what the file holds.
+    // Save calls this: the document as it stands is what the file holds. Clearing the modified
+    // flag from outside the history (as Save and Open do) means the same.
     void setClean();
     bool isClean() const { return m_index == m_clean; }
     // Forgets every command (a document read anew); the document is clean.
@@ -83,6 +86,8 @@ private:
     void followStack();
 
     Document &m_document;
+    DocumentChanges::Connection m_modifiedCleared;
+    bool m_following = false; // the history itself is setting the modified flag
     std::vector<std::unique_ptr<UndoCommand>> m_commands;
     int m_index = 0;
     int m_clean = 0; // -1 once the saved state can no longer be reached

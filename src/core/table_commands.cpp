@@ -44,6 +44,9 @@ void KeptRows::appendRows(const Table &table, int first, int count)
         for (int c = 1; c <= kLastColumn; ++c)
             m_texts += texts[static_cast<std::size_t>(c)];
     }
+    // Grown by doubling: a whole table's rows would otherwise keep up to twice their size.
+    if (m_texts.capacity() > m_texts.size() + m_texts.size() / 8)
+        m_texts.shrink_to_fit();
 }
 
 Table::RowTexts KeptRows::row(int index) const

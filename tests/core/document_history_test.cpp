@@ -100,6 +100,17 @@ TEST_F(DocumentHistoryTest, ModifiedFollowsTheSavedPlaceInTheStack)
     EXPECT_TRUE(doc.modified);
 }
 
+TEST_F(DocumentHistoryTest, ClearingTheFlagAsSaveDoesMarksTheSavedPlace)
+{
+    run("A", 1);
+    run("B", 2);
+    doc.modified = false;
+    history.undo();
+    EXPECT_TRUE(doc.modified);
+    history.redo();
+    EXPECT_FALSE(doc.modified);
+}
+
 TEST_F(DocumentHistoryTest, EveryChangeOfTheStackIsReported)
 {
     int reports = 0;
