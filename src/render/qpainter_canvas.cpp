@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -134,7 +135,12 @@ QPoint QPainterCanvas::imagePixel(int x, int y) const
 {
     if (m_pixelRatio == 1)
         return {x + m_origin.x(), y + m_origin.y()};
-    return {qRound((x + m_origin.x()) * m_pixelRatio), qRound((y + m_origin.y()) * m_pixelRatio)};
+    // Far beyond any image (only a damaged file puts a symbol there) stays far beyond it.
+    static constexpr double kFar = 1 << 29;
+    const auto scaled = [this](int at) {
+        return static_cast<int>(std::lround(std::clamp(at * m_pixelRatio, -kFar, kFar)));
+    };
+    return {scaled(x + m_origin.x()), scaled(y + m_origin.y())};
 }
 
 std::unique_ptr<Canvas> QPainterCanvas::createBitmap(int width, int height)

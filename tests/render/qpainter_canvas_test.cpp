@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quarvel;
 
 namespace {
@@ -142,6 +144,17 @@ TEST(QPainterCanvas, HighResolutionImageIsDrawnInCanvasPixels)
         EXPECT_EQ(rgb.pixel(x, 41), qRgb(0, 0, 0)) << x;
         EXPECT_EQ(rgb.pixel(x, 42), qRgb(255, 255, 255)) << x;
     }
+    // A symbol placed far beyond the picture (a damaged file's) leaves it as it is.
+    QImage untouched = image.copy();
+    {
+        QPainterCanvas canvas(untouched);
+        canvas.setFont(CanvasFont{QStringLiteral("DejaVu Sans"), 18, 1, 0, kRed});
+        canvas.setTextBackground(false);
+        for (const int far : {std::numeric_limits<int>::max() - 5, std::numeric_limits<int>::min() + 5})
+            canvas.textOut(far, far, u"M");
+    }
+    EXPECT_EQ(untouched, image);
+
     // The bitmap's own pixels, one for one, at twice the destination.
     const Ink copied = inkOf(rgb.copy(0, 44, 200, 56));
     ASSERT_TRUE(symbolInk.isValid());
