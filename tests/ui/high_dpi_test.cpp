@@ -256,7 +256,7 @@ void HighDpiTest::theThumbnailIsDrawnForTheDevicePixels()
     // The diagram fills the thumbnail as at ratio 1: its ink reaches across most of it.
     const QRect ink = inkBox(pixmap.toImage());
     QVERIFY(ink.width() > pixmap.width() / 2);
-    grab(*f.window, QStringLiteral("main-window-at-200"));
+    grab(*thumbnail, QStringLiteral("thumbnail-at-200"));
 }
 
 void HighDpiTest::onAScreenOfOtherPixelsThePictureIsDrawnForThem()
