@@ -164,7 +164,10 @@ void QPainterCanvas::applyPen()
         // Width 0 and 1 are one pixel; on images that is Qt's cosmetic pen, as many image pixels
         // wide as one canvas pixel covers, so that a thin line looks as thin at any pixel ratio.
         const bool thin = m_penWidth <= 1;
-        m_pen = QPen(toQColor(m_penColor), thin ? (m_image ? (m_pixelRatio == 1 ? 0 : std::max(qRound(m_pixelRatio), 1)) : 1) : m_penWidth);
+        int thinWidth = 1;
+        if (m_image)
+            thinWidth = m_pixelRatio == 1 ? 0 : std::max(qRound(m_pixelRatio), 1);
+        m_pen = QPen(toQColor(m_penColor), thin ? thinWidth : m_penWidth);
         if (thin && m_image)
             m_pen.setCosmetic(true);
         // A one-pixel line covers the pixel right of and below its points; a wider one is centred
