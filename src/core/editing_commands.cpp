@@ -56,14 +56,11 @@ constexpr int kRowsPerThread = 16384;
 class SortCommand : public UndoCommand
 {
 public:
-    SortCommand(std::vector<int> movedFrom, GroupList groups)
-        : UndoCommand(kSortDataName), m_movedFrom(std::move(movedFrom)), m_groups(std::move(groups))
-    {
-    }
+    explicit SortCommand(std::vector<int> movedFrom) : UndoCommand(kSortDataName), m_movedFrom(std::move(movedFrom)) {}
+    // No row goes, so no group does: the evaluation puts them back in their order.
     void undo(Document &document) override
     {
         arrange(document, false);
-        document.groupList = m_groups;
         document.updateTriangle();
     }
     void redo(Document &document) override
@@ -73,7 +70,7 @@ public:
     }
     std::size_t bytesKept() const override
     {
-        return sizeof(*this) + m_movedFrom.capacity() * sizeof(int) + groupBytes(m_groups);
+        return sizeof(*this) + m_movedFrom.capacity() * sizeof(int);
     }
 
 private:
@@ -105,7 +102,6 @@ private:
     }
 
     std::vector<int> m_movedFrom;
-    GroupList m_groups;
 };
 
 class MoveColumnCommand : public UndoCommand
@@ -243,7 +239,6 @@ CellRange deleteRows(Document &document, const CellRange &selection, int current
 void sortData(Document &document, int threads)
 {
     const bool wasModified = document.modified;
-    GroupList groups = document.groupList;
     std::vector<int> movedFrom = sortRows(document, threads);
     // Rows already in order, and no empty row before the last data row: nothing moved.
     bool moved = false;
@@ -253,7 +248,7 @@ void sortData(Document &document, int threads)
         document.modified = wasModified;
         return;
     }
-    document.history.push(std::make_unique<SortCommand>(std::move(movedFrom), std::move(groups)));
+    document.history.push(std::make_unique<SortCommand>(std::move(movedFrom)));
 }
 
 RecalculateResult recalculate(Document &document, UserPrompt &prompt)

@@ -106,6 +106,9 @@ void refresh(Document &document, Refresh refresh)
     }
 }
 
+namespace {
+
+// An estimate of what a copy of the groups holds.
 std::size_t groupBytes(const GroupList &groups)
 {
     // An entry: the group, two short strings and its place in the index.
@@ -114,6 +117,8 @@ std::size_t groupBytes(const GroupList &groups)
         bytes += sizeof(Group) + 64 + 4 * static_cast<std::size_t>(groups.name(i).size());
     return bytes;
 }
+
+} // namespace
 
 RowSpanCommand::RowSpanCommand(QString name, const Document &document, int first, int count, Refresh refresh)
     : UndoCommand(std::move(name)), m_first(first), m_otherRowCount(document.table.rowCount()),
@@ -136,8 +141,9 @@ bool RowSpanCommand::changesNothing(const Document &document) const
 void RowSpanCommand::undo(Document &document)
 {
     swap(document);
-    if (m_refresh != Refresh::None)
-        document.groupList = m_groups;
+    // Groups that went with the change come back with their settings; the others keep theirs.
+    for (int i = 0; i < m_groups.size() && m_refresh != Refresh::None; ++i)
+        document.groupList.add(m_groups.name(i), m_groups.group(i));
     refresh(document, m_refresh);
 }
 

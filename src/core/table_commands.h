@@ -39,8 +39,8 @@ enum class Refresh {
 // A change of a stretch of rows: rows [first, first + a) of the table before became rows
 // [first, first + b) after, the rows below moved with them, and the table may have gained or lost
 // blank rows at its end. The command keeps the rows of the other side only, swapping them with
-// the table's on every undo and redo, and the groups before the change, whose drawing settings
-// the evaluation forgets when their last row goes.
+// the table's on every undo and redo, and the groups before the change: the evaluation forgets
+// the drawing settings of a group whose last row goes, and undo gives them back.
 class RowSpanCommand : public UndoCommand
 {
 public:
@@ -72,8 +72,5 @@ private:
 
 // Runs a refresh kind on the document.
 void refresh(Document &document, Refresh refresh);
-
-// An estimate of what a copy of the groups holds.
-std::size_t groupBytes(const GroupList &groups);
 
 } // namespace quarvel

@@ -219,6 +219,42 @@ TEST(EditingCommands, ASequenceUndoesAndRedoesStepByStep)
     }
 }
 
+TEST(EditingCommands, UndoGivesBackAGoneGroupAndKeepsTheOthersAsTheyNowAre)
+{
+    auto doc = fixture();
+    undoable::deleteRows(*doc, {1, 3, 6, 3}, 3); // the only row of B
+    ASSERT_LT(doc->groupList.indexOf(u"B"), 0);
+    doc->groupList.group(doc->groupList.indexOf(u"A")).color = 0xABCDEF; // not a command (yet)
+    doc->history.undo();
+    ASSERT_GE(doc->groupList.indexOf(u"B"), 0);
+    EXPECT_EQ(doc->groupList.group(doc->groupList.indexOf(u"B")).color, 0x123456);
+    EXPECT_EQ(doc->groupList.group(doc->groupList.indexOf(u"A")).color, 0xABCDEF);
+}
+
+TEST(EditingCommands, TheByteLimitDropsTheOldestRowCommands)
+{
+    auto doc = fixture();
+    auto rows = [](const char *group) {
+        return QString::fromStdString(lines(2000, group)).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    };
+    undoable::pasteText(*doc, rows("P"), CellRange::cell(1, 1), PasteMode::Overwrite);
+    doc->history.clear();
+    // Each paste replaces the other's 2000 rows of the same size, so each keeps as much.
+    std::vector<QByteArray> saved;
+    for (int i = 0; i < 4; ++i) {
+        undoable::pasteText(*doc, rows(i % 2 ? "P" : "Q"), CellRange::cell(1, 1), PasteMode::Overwrite);
+        saved.push_back(savedBytes(*doc));
+        if (i == 0)
+            doc->history.setLimits(DocumentHistory::kCommandLimit, doc->history.bytesKept() * 5 / 2);
+    }
+    EXPECT_EQ(doc->history.count(), 2);
+    EXPECT_LE(doc->history.bytesKept(), doc->history.byteLimit());
+    while (doc->history.canUndo())
+        doc->history.undo();
+    EXPECT_EQ(savedBytes(*doc), saved[1]) << "the two oldest pastes stay done";
+    EXPECT_TRUE(doc->modified);
+}
+
 // Commands that change nothing, or are refused, leave the stack, the document and the flag.
 struct Refused
 {
