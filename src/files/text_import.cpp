@@ -371,7 +371,9 @@ ImportResult importText(Document &document, std::string_view bytes, int threads)
     if (result.rowsImported > 0) {
         command->keepFirst(std::min(result.rowsImported, rowsBefore - 1));
         command->changed(document, result.rowsImported);
-        document.history.push(std::move(command));
+        // The same file imported again changes nothing.
+        if (!command->changesNothing(document))
+            document.history.push(std::move(command));
     }
     return result;
 }

@@ -105,7 +105,7 @@ void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 const Case kCases[] = {
     {"Typing", undoable::kTypingName, [](Document &d) { undoable::setCellText(d, 2, 6, u"typed"); }},
-    {"TypingATitle", undoable::kTypingName, [](Document &d) { undoable::setCellText(d, 10, 2, u"9"); }},
+    {"TypingInAnEmptyRow", undoable::kTypingName, [](Document &d) { undoable::setCellText(d, 10, 2, u"9"); }},
     {"CutCells", undoable::kCutName, [](Document &d) { undoable::cutSelection(d, {2, 2, 3, 4}); }},
     {"CutWholeRows", undoable::kCutName, [](Document &d) { undoable::cutSelection(d, {1, 2, 6, 3}); }},
     {"PasteOverwrite", undoable::kPasteName,
@@ -295,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, RefusedCommand,
     testing::Values(
         Refused{"ImportOfARejectedFirstLine", [](Document &d) { EXPECT_FALSE(undoable::importText(d, "A\t1\n").ok); }},
+        Refused{"ImportOfWhatIsThere", [](Document &d) { EXPECT_TRUE(undoable::importText(d, "C\t10\t20\t70\t\tsaved\n").ok); }},
         Refused{"ImportOfAnEmptyFile", [](Document &d) { EXPECT_FALSE(undoable::importText(d, "").ok); }},
         Refused{"ImportOfAMissingFile",
                 [](Document &d) { EXPECT_FALSE(undoable::importTextFile(d, QStringLiteral("/nonexistent/data.txt")).ok); }},
