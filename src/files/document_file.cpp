@@ -292,13 +292,18 @@ SaveResult saveDocument(const Document &document, const QString &chosenName)
     SaveResult result;
     result.fileName = documentFileName(chosenName);
     QSaveFile file(result.fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
         return result;
+    }
     if (!writeDocument(document, file, result.changedTexts)) {
+        result.error = file.errorString();
         file.cancelWriting();
         return result;
     }
     result.ok = file.commit();
+    if (!result.ok)
+        result.error = file.errorString();
     return result;
 }
 

@@ -51,6 +51,7 @@ struct SaveResult
 {
     bool ok = false;
     QString fileName; // the name written to
+    QString error;    // after a failure, the system's reason
     std::vector<ChangedText> changedTexts;
 };
 

@@ -232,7 +232,10 @@ bool MainWindow::saveChosenName(const QString &chosenName)
         result = m_files.saveAs(window->document(), chosenName);
     });
     if (!result.ok) {
-        m_prompt.warn(kErrorWritingFileMessage, kWarning);
+        QString message = kErrorWritingFileMessage;
+        if (!result.error.isEmpty())
+            message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(result.fileName), result.error);
+        m_prompt.warn(message, kWarning);
         return false;
     }
     window->documentSaved(chosenName);

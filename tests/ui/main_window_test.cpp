@@ -312,9 +312,11 @@ private slots:
         MainWindow &window = f.start();
         f.setCells(1, {"G", "1", "2", "3"});
         f.document().modified = true;
-        f.dialogs.saveName = f.path("no/such/folder/data.qvd");
+        f.dialogs.saveName = f.path("no/such/folder/data");
         f.trigger("fileSaveAs");
-        QCOMPARE(f.prompt.texts(), QStringList{"Error writing file"});
+        // The file written and the system's reason follow the program's text.
+        QCOMPARE(f.prompt.texts(),
+                 QStringList{"Error writing file\n\n" + f.path("no/such/folder/data.qvd") + ": No such file or directory"});
         QCOMPARE(f.prompt.messages.at(0).caption, QStringLiteral("Warning"));
         QVERIFY(f.document().modified);
         QCOMPARE(f.active()->windowTitle(), QStringLiteral("Untitled[*]"));
@@ -641,7 +643,8 @@ private slots:
         const QString expected = command == QLatin1String("fileOpen")
                                      ? "Invalid file\n\n" + missing + ": No such file or directory"
                                      : command.isEmpty() ? QStringLiteral("Invalid file")
-                                                         : QStringLiteral("Error writing file");
+                                                         : "Error writing file\n\n" + dialogs.saveName.value_or(QString())
+                                                               + ": No such file or directory";
         QCOMPARE(text, expected);
         QCOMPARE(caption, QStringLiteral("Warning"));
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
