@@ -35,12 +35,12 @@ void DocumentHistory::run(std::unique_ptr<UndoCommand> command)
     push(std::move(command));
 }
 
-QString DocumentHistory::undoName() const
+QString DocumentHistory::undoText() const
 {
     return canUndo() ? m_commands[static_cast<std::size_t>(m_index - 1)]->name() : QString();
 }
 
-QString DocumentHistory::redoName() const
+QString DocumentHistory::redoText() const
 {
     return canRedo() ? m_commands[static_cast<std::size_t>(m_index)]->name() : QString();
 }

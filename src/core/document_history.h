@@ -60,8 +60,8 @@ public:
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index < count(); }
     // The names of the commands Undo and Redo would take; empty when there is none.
-    QString undoName() const;
-    QString redoName() const;
+    QString undoText() const;
+    QString redoText() const;
     void undo();
     void redo();
 

@@ -38,6 +38,8 @@ public:
 private:
     void store(Document &document, const std::string &text) const
     {
+        if (m_row >= document.table.rowCount())
+            return; // only a change made outside the history removes the row
         document.table.setCellUtf8(m_row, m_column, text);
         document.changes.cellsChanged(CellRange::cell(m_row, m_column));
     }
@@ -78,6 +80,12 @@ private:
     {
         Table &table = document.table;
         const int count = static_cast<int>(m_movedFrom.size());
+        // Only a change made outside the history can leave a table the order does not fit.
+        const int rows = table.rowCount();
+        if (count >= rows || std::any_of(m_movedFrom.begin(), m_movedFrom.end(), [&](int r) { return r < 1 || r >= rows; })) {
+            qWarning("Undo: the table no longer holds the rows of \"%s\"", qPrintable(name()));
+            return;
+        }
         const int parts = threadsFor(count, kRowsPerThread);
         Table result(table.rowCount());
         std::vector<Table::RowWriter> writers;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QtGlobal>
+
 namespace quarvel {
 
 namespace {
@@ -166,6 +168,11 @@ void RowSpanCommand::swap(Document &document)
     const int kept = m_rows.size();
     // Blank rows that only one side has at its end.
     const int tail = m_otherRowCount - (rows - m_current + kept);
+    // Only a change made outside the history can leave a table the span does not fit.
+    if (m_first < 0 || m_first + m_current > rows + std::min(tail, 0)) {
+        qWarning("Undo: the table no longer holds the rows of \"%s\"", qPrintable(name()));
+        return;
+    }
     if (tail < 0) {
         changes.rowsAboutToBeRemoved(rows + tail, -tail);
         table.setRowCount(rows + tail);

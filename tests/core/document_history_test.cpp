@@ -44,15 +44,15 @@ TEST_F(DocumentHistoryTest, UndoAndRedoWalkTheStackAndNameTheirCommands)
 {
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canRedo());
-    EXPECT_EQ(history.undoName(), QString());
+    EXPECT_EQ(history.undoText(), QString());
     run("Paste", 1);
     run("Sort data", 10);
     EXPECT_EQ(value, 11);
-    EXPECT_EQ(history.undoName(), QStringLiteral("Sort data"));
+    EXPECT_EQ(history.undoText(), QStringLiteral("Sort data"));
     history.undo();
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(history.undoName(), QStringLiteral("Paste"));
-    EXPECT_EQ(history.redoName(), QStringLiteral("Sort data"));
+    EXPECT_EQ(history.undoText(), QStringLiteral("Paste"));
+    EXPECT_EQ(history.redoText(), QStringLiteral("Sort data"));
     history.undo();
     history.undo(); // nothing left: no effect
     EXPECT_EQ(value, 0);
@@ -69,7 +69,7 @@ TEST_F(DocumentHistoryTest, UndoAndRedoWalkTheStackAndNameTheirCommands)
     EXPECT_EQ(value, 101);
     EXPECT_EQ(history.count(), 2);
     EXPECT_FALSE(history.canRedo());
-    EXPECT_EQ(history.undoName(), QStringLiteral("Cut"));
+    EXPECT_EQ(history.undoText(), QStringLiteral("Cut"));
 }
 
 TEST_F(DocumentHistoryTest, ModifiedFollowsTheSavedPlaceInTheStack)
@@ -153,7 +153,7 @@ TEST_F(DocumentHistoryTest, TheByteLimitDropsTheOldestButKeepsTheNewest)
     EXPECT_EQ(history.bytesKept(), 200u);
     run("Huge", 8, 1000);
     EXPECT_EQ(history.count(), 1) << "the command just done can always be undone";
-    EXPECT_EQ(history.undoName(), QStringLiteral("Huge"));
+    EXPECT_EQ(history.undoText(), QStringLiteral("Huge"));
     history.undo();
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(history.canUndo());
@@ -168,7 +168,7 @@ TEST_F(DocumentHistoryTest, LoweredLimitsDropUndoneCommandsFirst)
     history.setLimits(2, DocumentHistory::kByteLimit);
     EXPECT_EQ(history.count(), 2);
     EXPECT_FALSE(history.canRedo());
-    EXPECT_EQ(history.undoName(), QStringLiteral("B"));
+    EXPECT_EQ(history.undoText(), QStringLiteral("B"));
 }
 
 TEST_F(DocumentHistoryTest, ClearForgetsEveryCommandAndIsClean)

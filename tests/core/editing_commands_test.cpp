@@ -168,7 +168,7 @@ TEST_P(EditingCommand, UndoGivesTheSavedBytesBeforeAndRedoThoseAfter)
     const std::string stateBefore = state(*doc);
     c.run(*doc);
     ASSERT_EQ(doc->history.count(), 1);
-    EXPECT_EQ(doc->history.undoName(), c.command);
+    EXPECT_EQ(doc->history.undoText(), c.command);
     EXPECT_TRUE(doc->modified);
     const QByteArray bytesAfter = savedBytes(*doc);
     const std::string stateAfter = state(*doc);
@@ -255,6 +255,22 @@ TEST(EditingCommands, TheByteLimitDropsTheOldestRowCommands)
     EXPECT_TRUE(doc->modified);
 }
 
+// Every change goes through the history once the windows use it; until then a table cut short
+// behind its back must not make undo read rows that are gone.
+TEST(EditingCommands, UndoOnATableCutShortOutsideTheHistoryReadsNoMissingRow)
+{
+    for (const Case &c : kCases) {
+        if (c.extraRows > 0 || c.prepare)
+            continue;
+        auto doc = fixture();
+        c.run(*doc);
+        doc->table.setRowCount(3);
+        doc->history.undo();
+        doc->history.redo();
+        EXPECT_GE(doc->table.rowCount(), 3) << c.name;
+    }
+}
+
 // Commands that change nothing, or are refused, leave the stack, the document and the flag.
 struct Refused
 {
@@ -283,7 +299,7 @@ TEST_P(RefusedCommand, LeavesTheStackAndTheDocument)
     const std::string stateBefore = state(*doc);
     GetParam().run(*doc);
     EXPECT_EQ(doc->history.count(), 1);
-    EXPECT_EQ(doc->history.undoName(), undoable::kTypingName);
+    EXPECT_EQ(doc->history.undoText(), undoable::kTypingName);
     EXPECT_FALSE(doc->modified);
     EXPECT_EQ(savedBytes(*doc), bytes);
     EXPECT_EQ(state(*doc), stateBefore);
