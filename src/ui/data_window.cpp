@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolTip>
@@ -38,8 +40,35 @@ QFont fontOf(const FontSpec &fontSpec, const QFont &base)
     return font;
 }
 
-// The grid's column titles and status texts end in "…" where their section cuts them, and show
-// whole as a tooltip; a text that fits leaves the grid's own tooltip.
+// The room a header section gives its text, as the style lays the label out.
+int headerTextRoom(const QHeaderView *header, int section)
+{
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int extent = header->orientation() == Qt::Horizontal ? header->sectionSize(section) : header->width();
+    return extent - 2 * margin;
+}
+
+// The grid's column titles and status texts end in "…" where their section cuts them (the
+// header itself would cut them at both ends, being centred).
+class ElidingHeaderStyle final : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderLabel) {
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                QStyleOptionHeader cut = *header;
+                cut.text = header->fontMetrics.elidedText(header->text, Qt::ElideRight, header->rect.width());
+                QProxyStyle::drawControl(element, &cut, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// ... and show whole as a tooltip; a text that fits leaves the grid's own tooltip.
 class HeaderTips final : public QObject
 {
 public:
@@ -58,11 +87,7 @@ protected:
         if (section < 0)
             return false;
         const QString text = header->model()->headerData(section, header->orientation()).toString();
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int room = (header->orientation() == Qt::Horizontal ? header->sectionSize(section)
-                                                                  : header->viewport()->width())
-                         - 2 * margin;
-        if (text.isEmpty() || header->fontMetrics().horizontalAdvance(text) <= room)
+        if (text.isEmpty() || header->fontMetrics().horizontalAdvance(text) <= headerTextRoom(header, section))
             return false;
         QToolTip::showText(help->globalPos(), text, header);
         return true;
@@ -97,8 +122,10 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     m_dataGrid->setToolTip(QStringLiteral("Double click to edit data, right click for edit menu"));
     connect(m_dataGrid, &DataGrid::leftGrid, this, &DataWindow::updateTriangle);
     auto *headerTips = new HeaderTips(this);
+    auto *headerStyle = new ElidingHeaderStyle;
+    headerStyle->setParent(this);
     for (QHeaderView *header : {m_dataGrid->horizontalHeader(), m_dataGrid->verticalHeader()}) {
-        header->setTextElideMode(Qt::ElideRight);
+        header->setStyle(headerStyle);
         header->viewport()->installEventFilter(headerTips);
     }
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolTip>
 
@@ -139,8 +140,9 @@ private slots:
         DataGrid *grid = f.grid();
         QHeaderView *columns = grid->horizontalHeader();
         QHeaderView *rows = grid->verticalHeader();
-        rows->setFixedWidth(30);
         QCoreApplication::processEvents();
+        if (const QString folder = qEnvironmentVariable("QUARVEL_UI_GRABS"); !folder.isEmpty())
+            QVERIFY(grid->grab().save(folder + QStringLiteral("/cut_titles.png")));
 
         const auto tipAt = [](QHeaderView *header, QPoint at) {
             QToolTip::hideText();
@@ -156,6 +158,9 @@ private slots:
         QCOMPARE(tipAt(columns, onTitle), longTitle);
         const QPoint onLeft(columns->sectionViewportPosition(2) + 5, columns->height() / 2);
         QVERIFY(tipAt(columns, onLeft) != QStringLiteral("Left"));
+        // The status column is narrower than its text and the label's margins.
+        const int margins = 2 * rows->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+        QVERIFY(rows->width() < rows->fontMetrics().horizontalAdvance(QStringLiteral("Number error")) + margins);
         const QPoint onStatus(5, rows->sectionViewportPosition(0) + 5);
         QCOMPARE(tipAt(rows, onStatus), QStringLiteral("Number error"));
         QToolTip::hideText();
