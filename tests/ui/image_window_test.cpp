@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <functional>
@@ -185,13 +186,16 @@ private:
                  qPrintable(QStringLiteral("%1 %2 became %3 %4 at step %5")
                                 .arg(looked.x()).arg(looked.y()).arg(now.x()).arg(now.y()).arg(zoomStep)));
     }
+    // The wheel turned over the image: as from the window system, so that the image passes it on
+    // to the view around it, which scrolls or zooms.
     void wheel(QPoint viewPoint, int angle, Qt::KeyboardModifiers modifiers)
     {
-        // The image leaves the wheel to the view around it, which scrolls or zooms.
-        QWidget *view = c().scrollBox->viewport();
-        QWheelEvent event(QPointF(viewPoint), view->mapToGlobal(QPointF(viewPoint)), QPoint(), QPoint(0, angle),
-                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view, &event);
+        QWidget *target = c().imagen;
+        const QPointF at = target->mapFrom(c().scrollBox->viewport(), QPointF(viewPoint));
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
     }
     QStringList readOutTexts() const
     {
@@ -409,8 +413,10 @@ void ImageWindowTest::ctrlWheelZoomsAroundTheMouse()
         QCOMPARE(readOutTexts(), before);
     }
     // Without Ctrl the wheel scrolls and leaves the zoom alone.
+    const int scrolled = c().scrollBox->verticalScrollBar()->value();
     wheel(mouse, -120, Qt::NoModifier);
     QCOMPARE(window().zoomStep(), 3);
+    QVERIFY(c().scrollBox->verticalScrollBar()->value() > scrolled);
     // Set Subtriangle mode keeps the image fitted: the wheel does not zoom either.
     chooseMode(2);
     wheel(viewCentre(), 120, Qt::ControlModifier);
