@@ -291,6 +291,8 @@ SaveResult saveDocument(const Document &document, const QString &chosenName)
 {
     SaveResult result;
     result.fileName = documentFileName(chosenName);
+    if (chosenName.isEmpty() || chosenName.contains(QChar(0))) // the system would write to the part before the NUL
+        return result;
     QSaveFile file(result.fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();

@@ -54,6 +54,8 @@ OverlaySaveResult saveOverlayFile(const std::vector<VectorLine> &overlay, const 
     OverlaySaveResult result;
     result.fileName = overlayFileName(chosenName);
     result.message = kErrorWrittingFileMessage;
+    if (chosenName.isEmpty() || chosenName.contains(QChar(0))) // the system would write to the part before the NUL
+        return result;
     QSaveFile file(result.fileName);
     if (!file.open(QIODevice::WriteOnly))
         return result;

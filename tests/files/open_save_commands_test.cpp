@@ -81,6 +81,9 @@ TEST(FileCommands, NamesWithNulOrNothingAreRefusedUntouched)
         // Import and overlays read through the same gate as the document readers.
         EXPECT_FALSE(importTextFile(doc, name).ok);
         EXPECT_FALSE(openOverlay(doc, name, OverlayFileType::Extended).ok);
+        // The writers refuse such a name too: "kept.qvd" followed by a NUL wrote kept.qvd.
+        EXPECT_FALSE(saveDocument(doc, name).ok);
+        EXPECT_FALSE(saveOverlayFile(doc.overlayList, name).ok);
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(messages, QStringList());
