@@ -42,7 +42,7 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        // A longer text, pasted by the command, is shown whole rather than cut by opening it.
+        // A cell that already holds more is shown whole rather than cut by opening it.
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             const auto length = static_cast<int>(index.data(Qt::EditRole).toString().size());
             line->setMaxLength(std::max(DataGrid::kCellTextLimit, length));
