@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(f.cell(4, 1), QString());
     }
 
-    // A cell that the Paste command filled beyond the editor's limit is not cut by opening it.
+    // A cell that already holds more than the editor takes is not cut by opening it.
     void openingALongCellKeepsItWhole()
     {
         UiFixture f;
