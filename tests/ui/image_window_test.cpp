@@ -100,6 +100,7 @@ private slots:
     void anExportThatFailsSaysSoAndChangesNothing();
     void damagedSettingsZoomCopyAndPrintWithoutACrash();
     void withoutADocumentNothingHappens();
+    void aDocumentClosedUntoldIsNeverReadAgain();
 
 private:
     void open(std::unique_ptr<Document> document)
@@ -1145,6 +1146,27 @@ void ImageWindowTest::withoutADocumentNothingHappens()
     QVERIFY(!(window().exportTo(dir.filePath("x.png"), 100)));
     QVERIFY(!(QFile::exists(dir.filePath("x.png"))));
     QCOMPARE(window().image().width(), before.width() + 600); // the zoom itself is the window's
+}
+
+void ImageWindowTest::aDocumentClosedUntoldIsNeverReadAgain()
+{
+    const QPoint at = pixelOf(30, 30, 40);
+    moveTo(at);
+    // The document closes and no window tells the image window.
+    m_active = nullptr;
+    m_document.reset();
+    clickImage(at);
+    QVERIFY(!window().pointInfo()->isVisible());
+    QImage white(window().image().size(), window().image().format());
+    white.fill(Qt::white);
+    QCOMPARE(window().image(), white);
+    QCOMPARE(readOutTexts(), (QStringList{"", "", "", ""}));
+    // A new document, wherever it lies in memory, is drawn afresh before the mouse uses it.
+    m_document = documentWith({{"Granite", "10", "", "10", "80", "x"}});
+    m_active = m_document.get();
+    moveTo(at);
+    QVERIFY(window().frame().lowerY > window().frame().leftY);
+    QCOMPARE(c().marc[3]->text(), doc().dataSettings.title(4));
 }
 
 } // namespace quarvel
