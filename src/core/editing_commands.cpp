@@ -191,7 +191,7 @@ CutResult cutSelection(Document &document, const CellRange &selection)
     const int rows = cells.isEmpty() ? 0 : cells.rowCount();
     auto command = std::make_unique<RowSpanCommand>(kCutName, document, first, rows, Refresh::Full);
     CutResult result = quarvel::cutSelection(document, selection);
-    command->changed(document, result.rowsRemoved ? 0 : rows);
+    command->changed(result.rowsRemoved ? 0 : rows);
     keep(document, std::move(command), wasModified);
     return result;
 }
@@ -207,7 +207,7 @@ PasteResult pasteText(Document &document, QStringView text, const CellRange &sel
     const int replaced = inserting ? 0 : std::max(0, std::min(top + rows, rowsBefore) - top);
     auto command = std::make_unique<RowSpanCommand>(kPasteName, document, top, replaced, Refresh::Full);
     PasteResult result = quarvel::pasteText(document, text, selection, mode);
-    command->changed(document, inserting ? rows : std::min(top + rows, document.table.rowCount()) - top);
+    command->changed(inserting ? rows : std::min(top + rows, document.table.rowCount()) - top);
     keep(document, std::move(command), wasModified);
     return result;
 }
@@ -217,7 +217,7 @@ void insertRowAtCursor(Document &document, int currentRow)
     const int at = std::clamp(currentRow, 1, document.table.rowCount());
     auto command = std::make_unique<RowSpanCommand>(kInsertRowName, document, at, 0, Refresh::Full);
     quarvel::insertRowAtCursor(document, currentRow);
-    command->changed(document, 1);
+    command->changed(1);
     document.history.push(std::move(command));
 }
 
@@ -228,7 +228,7 @@ void clearCells(Document &document, const CellRange &selection)
     auto command = std::make_unique<RowSpanCommand>(kClearCellsName, document, cells.isEmpty() ? 1 : cells.top,
                                                     cells.isEmpty() ? 0 : cells.rowCount(), Refresh::Full);
     quarvel::clearCells(document, selection);
-    command->changed(document, cells.isEmpty() ? 0 : cells.rowCount());
+    command->changed(cells.isEmpty() ? 0 : cells.rowCount());
     keep(document, std::move(command), wasModified);
 }
 
@@ -239,7 +239,7 @@ CellRange deleteRows(Document &document, const CellRange &selection, int current
     auto command = std::make_unique<RowSpanCommand>(kDeleteRowsName, document, cells.isEmpty() ? 1 : cells.top,
                                                     cells.isEmpty() ? 0 : cells.rowCount(), Refresh::Full);
     const CellRange result = quarvel::deleteRows(document, selection, currentRow);
-    command->changed(document, 0);
+    command->changed(0);
     keep(document, std::move(command), wasModified);
     return result;
 }
@@ -275,7 +275,7 @@ RecalculateResult recalculate(Document &document, UserPrompt &prompt)
         return result;
     }
     command->keepFirst(result.lastChangedRow);
-    command->changed(document, result.lastChangedRow);
+    command->changed(result.lastChangedRow);
     if (!result.completed)
         command->setRefresh(Refresh::None);
     document.history.push(std::move(command));

@@ -129,11 +129,6 @@ RowSpanCommand::RowSpanCommand(QString name, const Document &document, int first
     m_rows.appendRows(document.table, first, std::max(0, std::min(count, document.table.rowCount() - first)));
 }
 
-void RowSpanCommand::changed(const Document &, int count)
-{
-    m_current = count;
-}
-
 bool RowSpanCommand::changesNothing(const Document &document) const
 {
     return m_current == m_rows.size() && document.table.rowCount() == m_otherRowCount &&

@@ -47,7 +47,7 @@ public:
     // Before the change: keeps rows [first, first + count).
     RowSpanCommand(QString name, const Document &document, int first, int count, Refresh refresh);
     // After the change: `count` rows from `first` stand where the kept ones stood.
-    void changed(const Document &document, int count);
+    void changed(int count) { m_current = count; }
     // Fewer rows were replaced than kept: the rest stay in the table as they were.
     void keepFirst(int count) { m_rows.keepFirst(count); }
     // When the change turned out to refresh otherwise (a recalculation stopped by an error).

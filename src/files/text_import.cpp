@@ -370,7 +370,7 @@ ImportResult importText(Document &document, std::string_view bytes, int threads)
     document.evaluateSamples();
     if (result.rowsImported > 0) {
         command->keepFirst(std::min(result.rowsImported, rowsBefore - 1));
-        command->changed(document, result.rowsImported);
+        command->changed(result.rowsImported);
         // The same file imported again changes nothing.
         if (!command->changesNothing(document))
             document.history.push(std::move(command));
