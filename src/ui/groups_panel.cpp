@@ -78,6 +78,7 @@ void GroupsPanel::setDefaultColumnWidth(int width)
 
 void GroupsPanel::fitColumns()
 {
+    m_sizedByUser = false;
     const int room = viewport()->width();
     if (m_tab != StatisticsTab) {
         setDefaultColumnWidth(room / columnCount() - 1);
@@ -125,6 +126,11 @@ void GroupsPanel::refresh()
 {
     m_currentRow = std::min(m_currentRow, rowCount() - 1);
     m_anchorRow = std::min(m_anchorRow, rowCount() - 1);
+    // New names and means get their room, unless the user has sized the columns.
+    if (m_tab == StatisticsTab && !m_sizedByUser) {
+        fitColumns();
+        return;
+    }
     updateScrollBars();
     viewport()->update();
 }
@@ -408,6 +414,7 @@ void GroupsPanel::mousePressEvent(QMouseEvent *event)
         return;
     if (const int edge = resizeBoundaryAt(position); edge >= 0) {
         m_resizing = edge;
+        m_sizedByUser = true;
         m_resizeGrab = position.x() - (cellRect(edge, 0).right() + 1);
         return;
     }

@@ -115,6 +115,7 @@ private:
     int m_anchorColumn = 1;
     int m_anchorRow = 1;
     int m_resizing = -1; // the column whose right edge is being dragged
+    bool m_sizedByUser = false;
     int m_resizeGrab = 0;
     bool m_pressed = false;
 };

@@ -456,6 +456,26 @@ void GroupsPanelTest::statisticsFitTheMaximisedWindow()
         for (int row = 0; row <= 3; ++row)
             QVERIFY2(toolTipAt(f.panel, column, row).isEmpty(), qPrintable(f.panel.cellText(column, row)));
     }
+
+    // A longer name typed while the statistics are shown gets its room at the next evaluation.
+    const QString longer = QStringLiteral("Quartz diorite");
+    f.document.table.setCell(3, 1, longer);
+    f.document.updateTriangle();
+    QCOMPARE(f.panel.cellText(0, 3), longer);
+    QCOMPARE(toolTipAt(f.panel, 0, 3), QString());
+    QCOMPARE(f.panel.horizontalScrollBar()->maximum(), 0);
+
+    // A column the user sized keeps its width through later evaluations.
+    const int fitted = f.panel.columnWidth(1);
+    const QPoint edge(f.panel.cellRect(1, 0).right() + 1, GroupsPanel::kRowHeight / 2);
+    QTest::mousePress(f.panel.viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(f.panel.viewport(), edge + QPoint(40, 0));
+    QTest::mouseRelease(f.panel.viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    const int sized = f.panel.columnWidth(1);
+    QCOMPARE(sized, fitted + 40);
+    f.document.table.setCell(2, 1, QStringLiteral("Gabbro"));
+    f.document.updateTriangle();
+    QCOMPARE(f.panel.columnWidth(1), sized);
     QToolTip::hideText();
 }
 
