@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         sendMouse(image, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
         sendMouse(image, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
     });
-    std::printf("click in view mode (search, %d lines in the pop-up, and the redraw of the release): %.1f ms "
+    std::printf("click in view mode (search and %d lines in the pop-up; the release draws nothing): %.1f ms "
                 "(median of 5)\n",
                 window.pointInfo()->list()->count(), 1000 * click);
     return 0;
