@@ -1,6 +1,7 @@
 # One function per kind of target, so a new library or test is one call.
 
-set(QUARVEL_WARNINGS -Wall -Wextra -Wpedantic)
+set(QUARVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wsuggest-override -Wformat=2
+    -Wundef -Wcast-qual)
 if(QUARVEL_WERROR)
     list(APPEND QUARVEL_WARNINGS -Werror)
     # GCC 12 reports -Wrestrict inside libstdc++'s string code when optimising ("S" +
