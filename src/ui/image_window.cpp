@@ -1543,11 +1543,11 @@ void ImageWindow::copyAsBitmap()
     if (!m_host.activeDocument || !m_host.activeDocument())
         return;
     redraw();
-    auto *data = new QMimeData;
+    auto *mime = new QMimeData;
     const QImage picture = m_image.convertToFormat(QImage::Format_RGB32);
-    data->setImageData(picture);
-    data->setData(QStringLiteral("image/png"), pngBytes(picture));
-    QGuiApplication::clipboard()->setMimeData(data);
+    mime->setImageData(picture);
+    mime->setData(QStringLiteral("image/png"), pngBytes(picture));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 QSize ImageWindow::pictureSize(int dpi)
@@ -1594,12 +1594,12 @@ void ImageWindow::copyAsPicture(int dpi)
         QPainterCanvas canvas(picture, dpi);
         drawDocument(*document, canvas, size.width(), size.height(), flags);
     }
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/svg+xml"), svgBytes);
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
     const QImage flat = picture.convertToFormat(QImage::Format_RGB32);
-    data->setImageData(flat);
-    data->setData(QStringLiteral("image/png"), pngBytes(flat));
-    QGuiApplication::clipboard()->setMimeData(data);
+    mime->setImageData(flat);
+    mime->setData(QStringLiteral("image/png"), pngBytes(flat));
+    QGuiApplication::clipboard()->setMimeData(mime);
     // The document's geometry is laid out for the screen again.
     redraw();
 }
