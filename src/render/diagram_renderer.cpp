@@ -158,13 +158,13 @@ void DiagramRenderer::drawPasses()
     // The options offer 2 to 20 divisions; a damaged file must not make a drawing endless.
     if (m_divisions < 1 || m_divisions > kMaxDivisions)
         return;
-    drawPass(Pass::A);
-    drawPass(Pass::B);
-    drawPass(Pass::C);
+    drawPass(Pass::LeftSide);
+    drawPass(Pass::RightSide);
+    drawPass(Pass::Base);
     if (m_frame.diamond) {
-        drawPass(Pass::D);
-        drawPass(Pass::E);
-        drawPass(Pass::F);
+        drawPass(Pass::LowerBase);
+        drawPass(Pass::LowerRightSide);
+        drawPass(Pass::LowerLeftSide);
     }
 }
 
@@ -181,11 +181,11 @@ void DiagramRenderer::drawPass(Pass pass)
 
     int first = clockwise ? 0 : 1;
     int last = clockwise ? n - 1 : n;
-    if (pass == Pass::D)
+    if (pass == Pass::LowerBase)
         first = 1, last = clockwise ? n - 1 : n;
-    else if (pass == Pass::E)
+    else if (pass == Pass::LowerRightSide)
         first = clockwise ? 1 : 0, last = n - 1;
-    else if (pass == Pass::F)
+    else if (pass == Pass::LowerLeftSide)
         first = 1, last = clockwise ? n : n - 1;
 
     // Per pass: the tick at P, the number at P and the tick at Q.
@@ -194,29 +194,29 @@ void DiagramRenderer::drawPass(Pass pass)
     PassStep<Tick> tickP, tickQ;
     PassStep<NumberKind> number;
     switch (pass) {
-    case Pass::A:
+    case Pass::LeftSide:
         tickP = {s.ticksLeft != 0, T::Left, T::UpLeft};
         number = {s.numbersLeft != 0, N::LeftSide, N::LeftSideCcw};
         tickQ = {s.ticksLeft && both, T::Right, T::UpRight};
         break;
-    case Pass::B:
+    case Pass::RightSide:
         tickP = {s.ticksRight != 0, T::UpRight, T::Right};
         number = {s.numbersRight != 0, N::RightSide, N::RightSideCcw};
         tickQ = {!diamond && s.ticksRight && both, T::DownLeft, T::DownRight};
         break;
-    case Pass::C:
+    case Pass::Base:
         tickP = {!diamond && s.ticksBottom, T::DownRight, T::DownLeft};
         number = {!diamond && s.numbersBottom, N::Base, N::BaseCcw};
         tickQ = {s.ticksBottom && both, T::UpLeft, T::Left};
         break;
-    case Pass::D:
+    case Pass::LowerBase:
         tickQ = {s.ticksBottom && both, T::DownLeft, T::Left};
         break;
-    case Pass::E:
+    case Pass::LowerRightSide:
         tickP = {s.ticksRight != 0, T::DownRight, T::Right};
         number = {s.numbersRight != 0, N::LowerRightSide, N::LowerRightSideCcw};
         break;
-    case Pass::F:
+    case Pass::LowerLeftSide:
         tickP = {s.ticksLeft != 0, T::Left, T::DownLeft};
         number = {s.numbersLeft != 0, N::LeftSide, N::LowerLeftSideCcw};
         tickQ = {s.ticksLeft && both, T::Right, T::DownRight};
@@ -228,16 +228,34 @@ void DiagramRenderer::drawPass(Pass pass)
         const float fr = static_cast<float>(n - i);
         PointF p, q;
         switch (pass) {
-        case Pass::A: p = {f.apexX - fi * dX, f.apexY + fi * dY}; q = {f.apexX + fi * dX, f.apexY + fi * dY}; break;
-        case Pass::B: p = {f.rightX - fi * dX, f.rightY - fi * dY}; q = {f.rightX - 2 * fi * dX, f.rightY}; break;
-        case Pass::C: p = {f.leftX + 2 * fi * dX, f.leftY}; q = {f.leftX + fi * dX, f.leftY - fi * dY}; break;
-        case Pass::D: p = {f.rightX - 2 * fi * dX, f.rightY}; q = {f.leftX + fr * dX, f.leftY + fr * dY}; break;
-        case Pass::E: p = {f.lowerX + fi * dX, f.lowerY - fi * dY}; q = {f.leftX + 2 * fi * dX, f.leftY}; break;
-        case Pass::F: p = {f.leftX + fi * dX, f.leftY + fi * dY}; q = {f.rightX - fi * dX, f.rightY + fi * dY}; break;
+        case Pass::LeftSide:
+            p = {f.apexX - fi * dX, f.apexY + fi * dY};
+            q = {f.apexX + fi * dX, f.apexY + fi * dY};
+            break;
+        case Pass::RightSide:
+            p = {f.rightX - fi * dX, f.rightY - fi * dY};
+            q = {f.rightX - 2 * fi * dX, f.rightY};
+            break;
+        case Pass::Base:
+            p = {f.leftX + 2 * fi * dX, f.leftY};
+            q = {f.leftX + fi * dX, f.leftY - fi * dY};
+            break;
+        case Pass::LowerBase:
+            p = {f.rightX - 2 * fi * dX, f.rightY};
+            q = {f.leftX + fr * dX, f.leftY + fr * dY};
+            break;
+        case Pass::LowerRightSide:
+            p = {f.lowerX + fi * dX, f.lowerY - fi * dY};
+            q = {f.leftX + 2 * fi * dX, f.leftY};
+            break;
+        case Pass::LowerLeftSide:
+            p = {f.leftX + fi * dX, f.leftY + fi * dY};
+            q = {f.rightX - fi * dX, f.rightY + fi * dY};
+            break;
         }
         const IntPoint pi{truncated(p.x), truncated(p.y)};
         const IntPoint qi{truncated(q.x), truncated(q.y)};
-        const int numberIndex = (pass == Pass::E || pass == Pass::F) ? n - i : i;
+        const int numberIndex = (pass == Pass::LowerRightSide || pass == Pass::LowerLeftSide) ? n - i : i;
         if (tickP.on)
             drawTick(pi, tickP.of(clockwise));
         if (number.on)

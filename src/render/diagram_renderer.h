@@ -47,7 +47,10 @@ public:
     float tickY() const { return m_tickY; }
 
 private:
-    enum class Pass { A, B, C, D, E, F };
+    // Each pass walks one side of the diagram: its ticks and numbers, and the grid lines from it
+    // across. The lower three are the diamond's; LowerBase walks the shared side for the lower
+    // triangle's lines.
+    enum class Pass { LeftSide, RightSide, Base, LowerBase, LowerRightSide, LowerLeftSide };
     // The way a tick points from its point when ticks point outward; inner ticks point back.
     enum class Tick { Left, Right, UpRight, DownLeft, DownRight, UpLeft };
     // Where a number stands beside its point, and in which font, named after the side it serves.

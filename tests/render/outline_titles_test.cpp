@@ -219,7 +219,7 @@ TEST(AxisTitles, CentredBaseTitleClearsTheTurnedNumbers)
             const auto numbers = Drawing::only(d.passCalls(), Op::TextOut);
             ASSERT_EQ(numbers.size(), 30u);
             float lowest = 0;
-            for (std::size_t i = 20; i < 30; ++i) { // pass C: the base
+            for (std::size_t i = 20; i < 30; ++i) { // the base pass
                 const Call &n = numbers[i];
                 const float W = static_cast<float>(n.text.size() * 6), H = 12;
                 const float down = n.escapement == 0 ? H : n.escapement == 600 ? 0.5f * H : 0.8660254f * W + 0.5f * H;

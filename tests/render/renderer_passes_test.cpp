@@ -86,7 +86,7 @@ TEST(RendererPasses, CounterclockwiseNumbersRunUpTo100)
     EXPECT_EQ(d.numberTexts(), concat({tenUp(), tenUp(), tenUp()}));
     const DiagramFrame &f = d.frame();
     const auto texts = Drawing::only(d.passCalls(), Op::TextOut);
-    // Pass C, type 12: the last number, 100, stands at the lower-right vertex.
+    // The base pass, type 12: the last number, 100, stands at the lower-right vertex.
     const float tX = d.renderer->tickX(), tY = d.renderer->tickY();
     const float x = static_cast<float>(trunc(f.leftX + 2 * 10 * (f.side / 20)));
     EXPECT_EQ(texts[29].args[0], trunc(x - 2.5f * tX - 0.5f * 12 * 0.8660254f));
@@ -192,8 +192,8 @@ TEST(RendererPasses, DiamondHasNothingOnTheSharedSideAndRepeatsTheRightAxis)
     const auto texts = d.numberTexts();
     ASSERT_EQ(texts.size(), 39u);
     EXPECT_EQ(std::vector<QString>(texts.begin() + 20, texts.begin() + 29),
-              strings({"10", "20", "30", "40", "50", "60", "70", "80", "90"})); // pass E, from the lower apex up
-    EXPECT_EQ(std::vector<QString>(texts.begin() + 29, texts.end()), tenUp()); // pass F, 100 at the lower apex
+              strings({"10", "20", "30", "40", "50", "60", "70", "80", "90"})); // lower right side, lower apex up
+    EXPECT_EQ(std::vector<QString>(texts.begin() + 29, texts.end()), tenUp()); // lower left side, 100 at the lower apex
     const DiagramFrame &f = d.frame();
     for (const Call &s : Drawing::segmentsOf(d.passCalls())) {
         if (s.penStyle == PenStyle::Dot)
@@ -259,32 +259,32 @@ TEST(RendererPasses, NumberPositionsOfTheOtherTypes)
         const auto texts = Drawing::only(d.passCalls(), Op::TextOut);
         auto at = [](float x, float y) { return std::pair<float, float>{float(trunc(x)), float(trunc(y))}; };
         if (clockwise) {
-            // Pass E starts at index 1 beside the lower apex with "10" (type 4).
+            // The lower right side pass starts at index 1 beside the lower apex with "10" (type 4).
             const auto [x, y] = at(f.lowerX + dX, f.lowerY - dY);
             EXPECT_EQ(texts[20].text, QStringLiteral("10"));
             EXPECT_EQ(texts[20].args, (std::vector<int>{trunc(x + tX), trunc(y + tY)}));
             continue;
         }
         {
-            // Pass A, index 1: "10" (type 10) left of and above the point.
+            // The left side pass, index 1: "10" (type 10) left of and above the point.
             const auto [x, y] = at(f.apexX - dX, f.apexY + dY);
             EXPECT_EQ(texts[0].text, QStringLiteral("10"));
             EXPECT_EQ(texts[0].args, (std::vector<int>{trunc(x - tX - 12), trunc(y - tY - 12)}));
         }
         {
-            // Pass B, index 1: "10" (type 11) right of the point.
+            // The right side pass, index 1: "10" (type 11) right of the point.
             const auto [x, y] = at(f.rightX - dX, f.rightY - dY);
             EXPECT_EQ(texts[10].text, QStringLiteral("10"));
             EXPECT_EQ(texts[10].args, (std::vector<int>{trunc(x + 2.5f * tX), trunc(y - 6)}));
         }
         {
-            // Pass E, index 0: "100" (type 14) at the lower apex.
+            // The lower right side pass, index 0: "100" (type 14) at the lower apex.
             const auto [x, y] = at(f.lowerX, f.lowerY);
             EXPECT_EQ(texts[20].text, QStringLiteral("100"));
             EXPECT_EQ(texts[20].args, (std::vector<int>{trunc(x + tX + 0.5f * 12 * s), trunc(y - 6)}));
         }
         {
-            // Pass F, index 1: "90" (type 15) below left of the point.
+            // The lower left side pass, index 1: "90" (type 15) below left of the point.
             const auto [x, y] = at(f.leftX + dX, f.leftY + dY);
             EXPECT_EQ(texts[30].text, QStringLiteral("90"));
             EXPECT_EQ(texts[30].args, (std::vector<int>{trunc(x - tX - 12), trunc(y + 1.5f * tY)}));
