@@ -120,9 +120,9 @@ Legend::Legend(Canvas &canvas, int imageWidth, const DiagramSettings &storedSett
     // while the picture shrinks, so a legend placed on a wide picture would leave a narrow one.
     const int frameEdge = settings.legendBorder ? std::max(settings.borderWidth, 1) / 2 : 0;
     const int imageHeight = truncated(imageWidth * 0.7692307692307692);
-    const auto keptInside = [&](int start, int length, int size) {
+    const auto keptInside = [&](int from, int length, int size) {
         const int last = size - 1 - frameEdge - length + kFrameMargin;
-        return std::max(std::min(start, last), kFrameMargin + frameEdge);
+        return std::max(std::min(from, last), kFrameMargin + frameEdge);
     };
     m_legendLeft = keptInside(m_legendLeft, framedWidth, imageWidth);
     m_legendTop = keptInside(m_legendTop, legendHeight, imageHeight);

@@ -518,8 +518,8 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
     Glyph glyph;
     if (right >= 0) {
         // Rows padded with clear pixels to whole groups of four, which blend to no change.
-        const int ink = right - left + 1;
-        glyph.width = (ink + 3) / 4 * 4;
+        const int inkWidth = right - left + 1;
+        glyph.width = (inkWidth + 3) / 4 * 4;
         glyph.height = bottom - top + 1;
         glyph.offset = QPoint(qRound(box.x() * m_pixelRatio), qRound(box.y() * m_pixelRatio)) + QPoint(left, top);
         glyph.pixels.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height), 0);
@@ -528,7 +528,7 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
             std::copy(line + left, line + right + 1,
                       glyph.pixels.begin() + static_cast<std::ptrdiff_t>(y - top) * glyph.width);
             int first = glyph.width, end = 0;
-            for (int x = 0; x < ink; ++x) {
+            for (int x = 0; x < inkWidth; ++x) {
                 if (line[left + x] != 0) {
                     first = std::min(first, x / 4 * 4);
                     end = std::max(end, (x / 4 + 1) * 4);
