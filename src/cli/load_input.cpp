@@ -21,13 +21,15 @@ std::optional<OverlayFileType> overlayType(const CommandLine &line, const QStrin
     return std::nullopt;
 }
 
-// The program's message, and for a file that cannot be read at all also its path and the
-// system's reason: "Invalid file: x.qvd: No such file or directory".
-QString fileMessage(const QString &message, const QString &path)
+// The program's message, then the path and why: for a file that cannot be read at all the
+// system's reason ("Invalid file: x.qvd: No such file or directory"), else the check that refused
+// it ("Invalid file: x.qvd: the file ends inside a record at byte 1296").
+QString fileMessage(const QString &message, const QString &path, const ReadFailure &failure)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        return message;
+        return failure.failed() ? message + QStringLiteral(": ") + path + QStringLiteral(": ") + readFailureText(failure)
+                                : message;
     return message + QStringLiteral(": ") + path + QStringLiteral(": ") + file.errorString();
 }
 
@@ -88,13 +90,13 @@ int loadInput(const CommandLine &line, LoadedDocument &loaded, QTextStream &err)
     }
     loaded = loadDocument(path, *format, UserLocale::fromEnvironment());
     if (!loaded.ok) {
-        err << fileMessage(loaded.message, path) << '\n';
+        err << fileMessage(loaded.message, path, loaded.failure) << '\n';
         return ExitFailure;
     }
     if (overlay) {
         const OverlayResult result = openOverlay(*loaded.document, overlayPath, *overlay);
         if (!result.ok) {
-            err << fileMessage(result.message, overlayPath) << '\n';
+            err << fileMessage(result.message, overlayPath, result.failure) << '\n';
             return ExitFailure;
         }
     }

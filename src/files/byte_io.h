@@ -21,6 +21,8 @@ public:
 
     std::size_t remaining() const { return m_bytes.size() - m_at; }
     bool atEnd() const { return m_at == m_bytes.size(); }
+    // Where the next read starts; after a failed read, where the piece that did not fit starts.
+    std::size_t offset() const { return m_at; }
 
     std::optional<std::string_view> take(std::size_t n)
     {

@@ -90,23 +90,23 @@ void readRows(Rows &rows, const char *record, int firstRow, int count, const std
     }
 }
 
-bool readCurrent(Document &document, std::string_view bytes, int threads)
+ReadFailure readCurrent(Document &document, std::string_view bytes, int threads)
 {
     ByteReader in(bytes);
     in.skip(kHeaderSize);
     const auto diagram = in.take(sizeof(DiagramSettings));
+    if (!diagram)
+        return recordCut(in);
     const auto data = in.take(sizeof(DataSettings));
-    if (!diagram || !data)
-        return false;
+    if (!data)
+        return recordCut(in);
     std::memcpy(static_cast<void *>(&document.diagramSettings), diagram->data(), sizeof(DiagramSettings));
     std::memcpy(static_cast<void *>(&document.dataSettings), data->data(), sizeof(DataSettings));
 
-    if (!readOverlaySection(in, document))
-        return false;
-    if (!readGroups(in, document, kRowSize, 132, {kRowSize, kGroupNameMax + 1, 132, -1}))
-        return false;
-    if (!readFileInfoAndCorners(in, document))
-        return false;
+    if (!readOverlaySection(in, document) ||
+        !readGroups(in, document, kRowSize, 132, {kRowSize, kGroupNameMax + 1, 132, -1}) ||
+        !readFileInfoAndCorners(in, document))
+        return recordCut(in);
 
     Table &table = document.table;
     const std::array<int, 6> columns = document.dataSettings.gridColumns();
@@ -126,7 +126,7 @@ bool readCurrent(Document &document, std::string_view bytes, int threads)
         table.setRowCount(count + 2);
         for (int i = 0; i < 6; ++i)
             table.setCell(0, columns[static_cast<std::size_t>(i)], document.dataSettings.title(i));
-        return true;
+        return {};
     }
     table.setRowUtf8(0, {});
     const int parts = threadsFor(count, kRecordsPerThread, threads);
@@ -149,7 +149,7 @@ bool readCurrent(Document &document, std::string_view bytes, int threads)
     for (Table::RowWriter &writer : writers)
         table.takeTexts(writer);
     table.setRowCount(count + 2);
-    return true;
+    return {};
 }
 
 // Rows are written in place in the writer's buffer, a piece of zeroed records at a time, each row's
@@ -202,27 +202,35 @@ void applyRowMinimum(Table &table)
 
 ReadResult readDocument(Document &document, std::string_view bytes, int threads)
 {
+    using Reason = ReadFailure::Reason;
     ReadResult result;
     ByteReader in(bytes);
     const auto header = in.take(kHeaderSize);
-    if (!header)
+    if (!header) {
+        result.failure = {Reason::TooShort, 0};
         return result;
+    }
     // Any one of the three letters is taken as the magic: files of earlier versions were written
     // with damaged magics that must still open.
-    if ((*header)[0] != 'q' && (*header)[1] != 'v' && (*header)[2] != 'd')
+    if ((*header)[0] != 'q' && (*header)[1] != 'v' && (*header)[2] != 'd') {
+        result.failure = {Reason::UnknownMagic, 0};
         return result;
+    }
     const std::int32_t first = i32At(*header, 4);
     const std::int32_t second = i32At(*header, 8);
     if (first == 3 && second == 0) {
         result.layout = DocumentLayout::Version30;
-        result.ok = readVersion30(document, bytes);
+        readVersion30(document, bytes, &result.failure);
     } else if (first == 4 && second == 0) {
         result.layout = DocumentLayout::Version40;
-        result.ok = readVersion40(document, bytes);
+        readVersion40(document, bytes, &result.failure);
     } else if (first == 4 && second == 5) {
         result.layout = DocumentLayout::Current;
-        result.ok = readCurrent(document, bytes, threads);
+        result.failure = readCurrent(document, bytes, threads);
+    } else {
+        result.failure = {Reason::BadVersion, 4};
     }
+    result.ok = !result.failure.failed();
     if (result.ok)
         applyRowMinimum(document.table);
     return result;
@@ -232,7 +240,7 @@ ReadResult openDocument(Document &document, const QString &fileName)
 {
     const FileBytes file(fileName);
     if (!file.bytes())
-        return {};
+        return {false, DocumentLayout::Current, {ReadFailure::Reason::NotReadable, 0}};
     return readDocument(document, *file.bytes());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "files/read_failure.h"
 
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct ReadResult
 {
     bool ok = false;
     DocumentLayout layout = DocumentLayout::Current;
+    ReadFailure failure; // when not ok
 };
 
 // A reader fills a freshly created document; after a failure the document is to be discarded.

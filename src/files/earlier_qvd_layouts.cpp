@@ -12,15 +12,22 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 12;
 
+bool refuse(ReadFailure *failure, const ByteReader &in)
+{
+    if (failure)
+        *failure = recordCut(in);
+    return false;
+}
+
 } // namespace
 
-bool readVersion30(Document &document, std::string_view bytes)
+bool readVersion30(Document &document, std::string_view bytes, ReadFailure *failure)
 {
     ByteReader in(bytes);
     in.skip(kHeaderSize);
     const auto block = in.take(324);
     if (!block)
-        return false;
+        return refuse(failure, in);
     DiagramSettings &s = document.diagramSettings;
     DataSettings &d = document.dataSettings;
     readEarlySettings(*block, s, d);
@@ -34,11 +41,11 @@ bool readVersion30(Document &document, std::string_view bytes)
     setColumnTitle(d, LabelColumn, "Sample label");
 
     if (!readOverlaySection(in, document))
-        return false;
+        return refuse(failure, in);
     if (!readGroups(in, document, 88, 76, {88, 32, 76, s.symbolFont.size}))
-        return false;
+        return refuse(failure, in);
     if (!readFileInfoAndCorners(in, document))
-        return false;
+        return refuse(failure, in);
 
     Table &table = document.table;
     prepareRows(table, in, 88);
@@ -60,13 +67,13 @@ bool readVersion30(Document &document, std::string_view bytes)
     return true;
 }
 
-bool readVersion40(Document &document, std::string_view bytes)
+bool readVersion40(Document &document, std::string_view bytes, ReadFailure *failure)
 {
     ByteReader in(bytes);
     in.skip(kHeaderSize);
     const auto block = in.take(476);
     if (!block)
-        return false;
+        return refuse(failure, in);
     DiagramSettings &s = document.diagramSettings;
     DataSettings &d = document.dataSettings;
     // The first seven words and the thirteen flags after them lie as in the current block.
@@ -96,11 +103,11 @@ bool readVersion40(Document &document, std::string_view bytes)
     d.setPrecision(4);
 
     if (!readOverlaySection(in, document))
-        return false;
+        return refuse(failure, in);
     if (!readGroups(in, document, 140, 132, {140, 31, 132, s.symbolFont.size}))
-        return false;
+        return refuse(failure, in);
     if (!readFileInfoAndCorners(in, document))
-        return false;
+        return refuse(failure, in);
 
     Table &table = document.table;
     prepareRows(table, in, 140);

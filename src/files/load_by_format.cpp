@@ -37,6 +37,7 @@ LoadedDocument loadDocument(const QString &path, DocumentFormat format, const Us
         loaded.ok = outcome.document != nullptr;
         loaded.document = std::move(outcome.document);
         loaded.message = outcome.message;
+        loaded.failure = outcome.failure;
         loaded.formatName = layoutName(outcome.layout);
         return loaded;
     }
@@ -44,6 +45,7 @@ LoadedDocument loadDocument(const QString &path, DocumentFormat format, const Us
     loaded.formatName = QStringLiteral("txt");
     const ImportResult result = importTextFile(*loaded.document, path);
     loaded.ok = result.ok;
+    loaded.failure = result.failure;
     if (!result.ok)
         loaded.message = kImportFailedMessage;
     return loaded;

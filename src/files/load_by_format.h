@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "files/read_failure.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ struct LoadedDocument
     bool ok = false;
     QString message;                    // the program's message when not ok
     QString formatName;                 // which layout was read, e.g. "txt"
+    ReadFailure failure;                // the check that refused the file when not ok
 };
 
 // Reads a file into a new document the way the program's Open (or Import) does.

@@ -10,7 +10,7 @@ namespace quarvel {
 
 namespace {
 
-QString failureReason(const QString &fileName, OpenFileType type)
+QString failureReason(const QString &fileName, OpenFileType type, const ReadFailure &failure)
 {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir())
@@ -18,7 +18,8 @@ QString failureReason(const QString &fileName, OpenFileType type)
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     const FileTypeFilter &filter = kOpenFileTypes[static_cast<int>(type) - 1];
-    return QStringLiteral("not readable as %1 (%2)").arg(QLatin1String(filter.label), QLatin1String(filter.pattern));
+    return QStringLiteral("not readable as %1 (%2): %3")
+        .arg(QLatin1String(filter.label), QLatin1String(filter.pattern), readFailureText(failure));
 }
 
 } // namespace
@@ -45,9 +46,10 @@ OpenOutcome openDocumentFile(const QString &fileName, OpenFileType type, const U
     case OpenFileType::FirstVersion: result = openFirstFormat(*document, fileName); break;
     }
     outcome.layout = result.layout;
+    outcome.failure = result.failure;
     if (!result.ok) {
         outcome.message = kInvalidFileMessage;
-        outcome.reason = failureReason(fileName, type);
+        outcome.reason = failureReason(fileName, type, result.failure);
         return outcome;
     }
     document->applyDataSettings();

@@ -28,7 +28,8 @@ struct OpenOutcome
     std::unique_ptr<Document> document; // none after a failure: the new document is discarded
     DocumentLayout layout = DocumentLayout::Current;
     QString message;                    // "Invalid file" after a failure
-    QString reason;                     // and why: the system's reason, or the type it was read as
+    QString reason;                     // and why: the system's reason, or the type it was read as and the check it failed
+    ReadFailure failure;                // the check that refused the file
 };
 
 // False for a name no file can have: empty, or with a NUL character (from a drop of a URL with

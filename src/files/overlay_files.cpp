@@ -7,15 +7,18 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 
 namespace quarvel {
 
 namespace {
 
-OverlayResult wrongFile()
+using Reason = ReadFailure::Reason;
+
+OverlayResult wrongFile(ReadFailure why)
 {
-    return {false, kWrongFileMessage};
+    return {false, kWrongFileMessage, why};
 }
 
 bool isSpace(char c)
@@ -75,8 +78,10 @@ OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_
 {
     ByteReader in(bytes);
     const auto header = in.take(OverlayHeader::kSize);
-    if (!header || header->substr(0, 3) != "XVL")
-        return wrongFile();
+    if (!header)
+        return wrongFile({Reason::TooShort, 0});
+    if (header->substr(0, 3) != "XVL")
+        return wrongFile({Reason::UnknownMagic, 0});
     const OverlayHeader h = OverlayHeader::read(*header);
     std::size_t size = OverlayRecord::kSize;
     if (h.variant == 5)
@@ -84,7 +89,7 @@ OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_
     else if (h.variant == 9)
         size = OlderOverlayRecord::kLongSize;
     else if (h.version != 3 || h.variant != 0)
-        return wrongFile();
+        return wrongFile({Reason::BadVersion, 4});
 
     for (std::int32_t i = 0; i < h.count; ++i) {
         const auto record = in.take(size);
@@ -106,20 +111,22 @@ OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_
         }
         overlay.push_back(v);
     }
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 OverlayResult readOverlayText(std::vector<VectorLine> &overlay, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    std::size_t at = 0;
+    for (int lineNumber = 1; at < bytes.size(); ++lineNumber) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        const std::string_view line = bytes.substr(at, end - at);
+        const std::size_t lineStart = at;
+        at = end + 1;
         if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos)
             continue;
         std::int32_t n[6];
         if (!readLineNumbers(line.substr(1), n))
-            return {false, kInvalidFileMessage};
+            return {false, kInvalidFileMessage, {Reason::LineRejected, lineStart, lineNumber}};
         VectorLine v;
         v.kind = 'r';
         v.lineStyle = styleOfLetter(line[0]);
@@ -132,7 +139,7 @@ OverlayResult readOverlayText(std::vector<VectorLine> &overlay, std::string_view
         v.ternDest = {float(n[3]), float(n[5]), float(n[4])};
         overlay.push_back(v);
     }
-    return {true, {}};
+    return {true, {}, {}};
 }
 
 OverlayResult openOverlay(Document &document, const QString &fileName, OverlayFileType type)
@@ -142,7 +149,8 @@ OverlayResult openOverlay(Document &document, const QString &fileName, OverlayFi
     document.modified = true;
     const FileBytes file(fileName);
     if (!file.bytes())
-        return {false, type == OverlayFileType::Extended ? kWrongFileMessage : kInvalidFileMessage};
+        return {false, type == OverlayFileType::Extended ? kWrongFileMessage : kInvalidFileMessage,
+                {Reason::NotReadable, 0}};
     if (type == OverlayFileType::Extended)
         return readExtendedOverlay(document.overlayList, *file.bytes());
     return readOverlayText(document.overlayList, *file.bytes());

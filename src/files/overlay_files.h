@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "files/overlay_records.h"
+#include "files/read_failure.h"
 
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ struct OverlayResult
 {
     bool ok = false;
     QString message; // the program's message when not ok
+    ReadFailure failure;
 };
 
 // ".xvl" is appended unless the name ends in ".xvl" or ".XVL".

@@ -4,10 +4,17 @@
 
 #include "core/document.h"
 #include "files/byte_io.h"
+#include "files/read_failure.h"
 
 #include <string_view>
 
 namespace quarvel {
+
+// The failure of a section reader that returned false: the piece it could not take.
+inline ReadFailure recordCut(const ByteReader &in)
+{
+    return {ReadFailure::Reason::RecordCut, in.offset()};
+}
 
 // Overlay header and records appended to the overlay; false when the file ends inside them.
 bool readOverlaySection(ByteReader &in, Document &document);

@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::size_t kRecordSize = 160;
 
+using Reason = ReadFailure::Reason;
+
+bool refuse(ReadFailure *failure, ReadFailure why)
+{
+    if (failure)
+        *failure = why;
+    return false;
+}
+
 void setOlderTitles(DataSettings &d)
 {
     setColumnTitle(d, GroupColumn, "Group label");
@@ -50,13 +59,14 @@ void readOlderRows(ByteReader &in, Table &table, bool withLabel)
 
 } // namespace
 
-bool readTaggedSecondVersion(Document &document, std::string_view bytes)
+bool readTaggedSecondVersion(Document &document, std::string_view bytes, ReadFailure *failure)
 {
     ByteReader in(bytes);
-    in.skip(12);
+    if (!in.skip(12))
+        return refuse(failure, {Reason::TooShort, 0});
     const auto block = in.take(372);
     if (!block)
-        return false;
+        return refuse(failure, recordCut(in));
     DiagramSettings &s = document.diagramSettings;
     readEarlySettings(*block, s, document.dataSettings);
     s.axisLabelsCentered = u8At(*block, 333);
@@ -68,18 +78,18 @@ bool readTaggedSecondVersion(Document &document, std::string_view bytes)
 
     const auto header = in.take(16);
     if (!header)
-        return false;
+        return refuse(failure, recordCut(in));
     const std::int32_t count = i32At(*header, 12);
     for (std::int32_t i = 0; i < count; ++i) {
         const auto record = in.take(OlderOverlayRecord::kLongSize);
         if (!record)
-            return false;
+            return refuse(failure, recordCut(in));
         VectorLine v = OlderOverlayRecord::read(*record);
         v.text = fromCodePage(OlderOverlayRecord::text(*record));
         document.overlayList.push_back(v);
     }
     if (!readOlderGroups(in, document))
-        return false;
+        return refuse(failure, recordCut(in));
     readOlderRows(in, document.table, true);
     return true;
 }
@@ -108,17 +118,19 @@ bool readSimpleLine(std::string_view record, VectorLine &v)
 
 } // namespace
 
-bool readUntaggedSecondVersion(Document &document, std::string_view bytes)
+bool readUntaggedSecondVersion(Document &document, std::string_view bytes, ReadFailure *failure)
 {
     ByteReader in(bytes);
     const auto block = in.take(276);
     if (!block)
-        return false;
+        return refuse(failure, {Reason::TooShort, 0});
     DiagramSettings &s = document.diagramSettings;
     const std::int32_t border = i32At(*block, 4);
     const std::int32_t decimals = i32At(*block, 20);
-    if (border < 1 || border > 3 || decimals > 2)
-        return false;
+    if (border < 1 || border > 3)
+        return refuse(failure, {Reason::BadSettings, 4});
+    if (decimals > 2)
+        return refuse(failure, {Reason::BadSettings, 20});
     s.axisDivisions = i32At(*block, 0);
     s.borderWidth = border;
     s.gridColor = i32At(*block, 8);
@@ -145,22 +157,23 @@ bool readUntaggedSecondVersion(Document &document, std::string_view bytes)
 
     const auto header = in.take(kRecordSize);
     if (!header)
-        return false;
+        return refuse(failure, recordCut(in));
     const bool extended = header->substr(0, 4) == std::string_view("XVL\0", 4);
     const std::int32_t count = i32At(*header, 152);
     for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t at = in.offset();
         const auto record = in.take(extended ? OlderOverlayRecord::kShortSize : kRecordSize);
         if (!record)
-            return false;
+            return refuse(failure, recordCut(in));
         VectorLine v;
         if (extended)
             v = OlderOverlayRecord::read(*record);
         else if (!readSimpleLine(*record, v))
-            return false;
+            return refuse(failure, {Reason::BadNumber, at});
         document.overlayList.push_back(v);
     }
     if (!readOlderGroups(in, document))
-        return false;
+        return refuse(failure, recordCut(in));
     readOlderRows(in, document.table, false);
     return true;
 }
@@ -174,36 +187,38 @@ std::string_view firstText(std::string_view record, int text)
     return prefixedTextAt(record, 21 * static_cast<std::size_t>(text - 1), 20);
 }
 
-bool readFirst(Document &document, std::string_view bytes)
+ReadFailure readFirst(Document &document, std::string_view bytes)
 {
     ByteReader in(bytes);
     DataSettings &d = document.dataSettings;
     std::int32_t lines = 0;
     for (int k = 1; k <= 3; ++k) {
+        const std::size_t at = in.offset();
         const auto record = in.take(kFirstRecordSize);
         if (!record)
-            return false;
+            return recordCut(in);
         setColumnTitle(d, k, firstText(*record, 1));
         if (k == 3) {
             const auto n = wholeNumber(firstText(*record, 2));
             if (!n)
-                return false;
+                return {Reason::BadNumber, at};
             lines = *n;
         }
     }
     setOlderTitles(d);
     for (std::int32_t i = 0; i < lines; ++i) {
+        const std::size_t at = in.offset();
         const auto record = in.take(kFirstRecordSize);
         if (!record)
-            return false;
+            return recordCut(in);
         const std::string_view style = firstText(*record, 1);
         if (style.empty())
-            return false;
+            return {Reason::NoLineStyle, at};
         std::int32_t n[6];
         for (int k = 0; k < 6; ++k) {
             const auto value = wholeNumber(firstText(*record, k + 2));
             if (!value)
-                return false;
+                return {Reason::BadNumber, at};
             n[k] = *value;
         }
         VectorLine v;
@@ -227,7 +242,7 @@ bool readFirst(Document &document, std::string_view bytes)
         table.setRowUtf8(row++, texts);
     }
     table.setRowCount(row + 1);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -239,12 +254,15 @@ ReadResult readOlderDocument(Document &document, std::string_view bytes)
     const bool tagged = bytes.size() >= 3 && (bytes[0] == 'q' || bytes[1] == 'v' || bytes[2] == 'o');
     if (tagged) {
         result.layout = DocumentLayout::Tagged;
-        if (bytes.size() < 12 || i32At(bytes, 4) != 2 || i32At(bytes, 8) != 9)
-            return result;
-        result.ok = readTaggedSecondVersion(document, bytes);
+        if (bytes.size() < 12)
+            result.failure = {Reason::TooShort, 0};
+        else if (i32At(bytes, 4) != 2 || i32At(bytes, 8) != 9)
+            result.failure = {Reason::BadVersion, 4};
+        else
+            result.ok = readTaggedSecondVersion(document, bytes, &result.failure);
     } else {
         result.layout = DocumentLayout::Untagged;
-        result.ok = readUntaggedSecondVersion(document, bytes);
+        result.ok = readUntaggedSecondVersion(document, bytes, &result.failure);
     }
     if (result.ok)
         applyRowMinimum(document.table);
@@ -255,14 +273,14 @@ ReadResult openOlderDocument(Document &document, const QString &fileName)
 {
     const FileBytes file(fileName);
     if (!file.bytes())
-        return {false, DocumentLayout::Tagged};
+        return {false, DocumentLayout::Tagged, {Reason::NotReadable, 0}};
     return readOlderDocument(document, *file.bytes());
 }
 
 ReadResult readFirstFormat(Document &document, std::string_view bytes)
 {
-    ReadResult result{false, DocumentLayout::FirstVersion};
-    result.ok = readFirst(document, bytes);
+    ReadResult result{false, DocumentLayout::FirstVersion, readFirst(document, bytes)};
+    result.ok = !result.failure.failed();
     if (result.ok)
         applyRowMinimum(document.table);
     return result;
@@ -272,7 +290,7 @@ ReadResult openFirstFormat(Document &document, const QString &fileName)
 {
     const FileBytes file(fileName);
     if (!file.bytes())
-        return {false, DocumentLayout::FirstVersion};
+        return {false, DocumentLayout::FirstVersion, {Reason::NotReadable, 0}};
     return readFirstFormat(document, *file.bytes());
 }
 

@@ -42,6 +42,9 @@ class LineReader
 public:
     explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
 
+    // Where the next piece starts.
+    std::size_t at() const { return m_at; }
+
     bool next(Piece &piece)
     {
         if (m_at >= m_bytes.size())
@@ -249,6 +252,7 @@ bool importInParallel(Table &table, int rowsBefore, std::string_view bytes, cons
     {
         int rows = 0;
         bool rejected = false;
+        std::size_t rejectedAt = 0; // in the part
     };
     std::vector<Part> done(parts);
     std::vector<Table::RowWriter> writers;
@@ -261,9 +265,10 @@ bool importInParallel(Table &table, int rowsBefore, std::string_view bytes, cons
         std::string utf8[6];
         Table::RowTexts texts;
         Part &part = done[i];
-        while (reader.next(piece)) {
+        for (std::size_t at = 0; reader.next(piece); at = reader.at()) {
             if (!rowTexts(piece, utf8, texts)) {
                 part.rejected = true;
+                part.rejectedAt = at;
                 break;
             }
             writers[i].setRowUtf8(firstRows[i] + part.rows, texts);
@@ -283,6 +288,8 @@ bool importInParallel(Table &table, int rowsBefore, std::string_view bytes, cons
     }
     result.rowsImported = firstRows[last] - 1 + done[last].rows;
     result.ok = result.ok && !done[last].rejected;
+    if (done[last].rejected)
+        result.failure = {ReadFailure::Reason::LineRejected, starts[last] + done[last].rejectedAt};
     return true;
 }
 
@@ -292,6 +299,8 @@ ImportResult importLines(Table &table, std::string_view bytes, int threads)
     ImportResult result;
     // An empty file is no table either: say so rather than import nothing in silence.
     result.ok = !bytes.empty();
+    if (!result.ok)
+        result.failure = {ReadFailure::Reason::EmptyFile, 0};
     // Every line ends in an LF but perhaps the last, so this is the table's size for all but
     // files of overlong lines; the table grows once rather than line by line.
     const int rowsBefore = table.rowCount();
@@ -313,9 +322,10 @@ ImportResult importLines(Table &table, std::string_view bytes, int threads)
         Piece piece;
         std::string utf8[6];
         Table::RowTexts texts;
-        while (reader.next(piece)) {
+        for (std::size_t at = 0; reader.next(piece); at = reader.at()) {
             if (!rowTexts(piece, utf8, texts)) {
                 result.ok = false;
+                result.failure = {ReadFailure::Reason::LineRejected, at};
                 break;
             }
             const int row = result.rowsImported + 1;
@@ -326,6 +336,10 @@ ImportResult importLines(Table &table, std::string_view bytes, int threads)
         }
     }
     table.setRowCount(std::max(rowsBefore, result.rowsImported + 1));
+    if (result.failure.reason == ReadFailure::Reason::LineRejected) {
+        const std::string_view before = bytes.substr(0, result.failure.offset);
+        result.failure.line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    }
     return result;
 }
 
@@ -384,7 +398,9 @@ ImportResult importTextFile(Document &document, const QString &path)
     if (!file.bytes()) {
         document.buildGroups();
         document.evaluateSamples();
-        return {};
+        ImportResult result;
+        result.failure = {ReadFailure::Reason::NotReadable, 0};
+        return result;
     }
     return undoable::importText(document, *file.bytes());
 }
@@ -399,6 +415,8 @@ ImportResult importTextFile(Document &document, const QString &path)
         const FileBytes file(path);
         if (file.bytes())
             result = importLines(document.table, *file.bytes(), 0);
+        else
+            result.failure = {ReadFailure::Reason::NotReadable, 0};
     }
     document.buildGroups();
     document.evaluateSamples();

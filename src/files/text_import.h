@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "files/read_failure.h"
 
 #include <string_view>
 
@@ -15,6 +16,9 @@ struct ImportResult
 {
     bool ok = false;
     int rowsImported = 0; // rows written before the end or the rejected line
+    // When not ok: the rejected line, its number in the file and where its piece starts (a line
+    // longer than the limit is read in pieces), or the empty or unreadable file.
+    ReadFailure failure;
 };
 
 // Overwrites the data cells of the document from row 1 down, one line per row, then rebuilds the

@@ -138,9 +138,9 @@ TEST(CommandLine, FilesThatCannotBeReadAreNamedWithTheReason)
         EXPECT_EQ(result.exitCode, 1) << c.arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(result.err, c.message);
     }
-    // A readable file that holds something else keeps the program's message alone.
+    // A readable file that holds something else: the program's message, then the check that refused it.
     const QString bad = writeFile(dir, QStringLiteral("bad.qvd"), "not a document");
-    EXPECT_EQ(runCli({QStringLiteral("info"), bad}).err, QByteArray("Invalid file\n"));
+    EXPECT_EQ(runCli({QStringLiteral("info"), bad}).err, "Invalid file: " + bad.toUtf8() + ": unknown file mark at byte 0\n");
     // A folder cannot be read as a document either.
     const CliResult folder = runCli({QStringLiteral("info"), QStringLiteral("--format"), QStringLiteral("qvd"), dir.path()});
     EXPECT_EQ(folder.exitCode, 1);

@@ -62,10 +62,10 @@ TEST(FilesCli, FormatOptionOverridesTheExtension)
     const QString path = writeTestFile(dir.filePath(QStringLiteral("lines.dat")), firstFormatFile({}, kRows).str());
     EXPECT_EQ(info({path, QStringLiteral("--format"), QStringLiteral("ter")})[QLatin1String("format")].toString(),
               QStringLiteral("ter"));
-    // Read as a document file it is refused: the chosen format picks the reader.
+    // Read as a document file it is refused, at its first bytes: the chosen format picks the reader.
     const CliResult wrong = runCli({QStringLiteral("info"), path, QStringLiteral("--format"), QStringLiteral("qvd")});
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_EQ(wrong.err, QByteArray("Invalid file\n"));
+    EXPECT_EQ(wrong.err, "Invalid file: " + path.toUtf8() + ": unknown file mark at byte 0\n");
     EXPECT_TRUE(wrong.out.isEmpty());
 }
 
@@ -114,11 +114,11 @@ TEST(FilesCli, ConvertWritesTheOverlayAndInfoLoadsIt)
     const CliResult asText = runCli({QStringLiteral("info"), table, QStringLiteral("--overlay"), xvl,
                                      QStringLiteral("--overlay-format"), QStringLiteral("ovl")});
     EXPECT_EQ(asText.exitCode, 1);
-    EXPECT_EQ(asText.err, QByteArray("Invalid file\n"));
+    EXPECT_EQ(asText.err, "Invalid file: " + xvl.toUtf8() + ": line 1 rejected at byte 0\n");
     const CliResult asExtended = runCli({QStringLiteral("info"), table, QStringLiteral("--overlay"), ovl,
                                          QStringLiteral("--overlay-format"), QStringLiteral("xvl")});
     EXPECT_EQ(asExtended.exitCode, 1);
-    EXPECT_EQ(asExtended.err, QByteArray("Wrong file\n"));
+    EXPECT_EQ(asExtended.err, "Wrong file: " + ovl.toUtf8() + ": unknown file mark at byte 0\n");
 }
 
 // The kind byte of an overlay object comes from the file: above 0x7F it is a Windows-1252

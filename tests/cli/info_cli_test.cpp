@@ -83,8 +83,8 @@ TEST(InfoCommand, RejectedLineKeepsTheRowsBeforeIt)
     const QString path = writeFile(dir, QStringLiteral("broken.txt"), "A\t1\t2\t3\nnot a table line\nB\t1\t1\t1\n");
     const CliResult result = runCli({QStringLiteral("info"), path, QStringLiteral("--json")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(
-        "Invalid file (you can only import a TAB delimited text file) or strange data found"));
+    EXPECT_EQ(result.err, "Invalid file (you can only import a TAB delimited text file) or strange data found: " +
+                              path.toUtf8() + ": line 2 rejected at byte 8\n");
     const QJsonObject doc = parse(result.out);
     EXPECT_EQ(doc[QLatin1String("validSamples")].toInt(), 1);
     EXPECT_EQ(doc[QLatin1String("rows")].toArray().size(), 1);
