@@ -13,8 +13,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QStyleOptionHeader>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QToolTip>
 #include <QVBoxLayout>

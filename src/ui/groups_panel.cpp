@@ -100,8 +100,9 @@ void GroupsPanel::fitColumns()
     std::vector<int> order(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c)
         order[static_cast<std::size_t>(c)] = c;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return need[static_cast<std::size_t>(a)] < need[static_cast<std::size_t>(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return need[static_cast<std::size_t>(a)] < need[static_cast<std::size_t>(b)];
+    });
     int left = std::max(room - columns * kLine, columns);
     int unfitted = columns;
     for (const int c : order) {

@@ -4,12 +4,12 @@
 #include "ui/groups_panel.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QHeaderView>
-#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>

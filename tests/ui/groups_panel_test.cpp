@@ -8,11 +8,11 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <optional>
 #include <vector>
