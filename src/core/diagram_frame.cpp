@@ -1,6 +1,9 @@
 #include "core/diagram_frame.h"
 
+#include <QtGlobal>
+
 #include <cmath>
+#include <mutex>
 
 namespace quarvel {
 
@@ -68,6 +71,12 @@ bool DiagramFrame::insideDiagram(float x, float y) const
         left = 100 - right - apex;
     }
     return apex >= 0 && right >= 0 && left >= 0;
+}
+
+void PointPair::refuseThirdPoint()
+{
+    static std::once_flag logged;
+    std::call_once(logged, [] { qWarning("PointPair: a third point was dropped; a pair holds two"); });
 }
 
 PointPair DiagramFrame::edgeCrossings(PointF p1, PointF p2) const

@@ -53,7 +53,18 @@ struct PointPair
 {
     std::array<PointF, 2> points{};
     int count = 0;
-    void append(PointF p) { points[static_cast<std::size_t>(count++)] = p; }
+    // A segment meets a convex border at most twice and the callers stop at two; a third point
+    // would be written past the pair, so it is logged and dropped.
+    void append(PointF p)
+    {
+        if (count < 2) [[likely]]
+            points[static_cast<std::size_t>(count++)] = p;
+        else
+            refuseThirdPoint();
+    }
+
+private:
+    static void refuseThirdPoint();
 };
 
 // The frame a renderer draws on: vertices of the triangle or diamond in pixels and its own copy

@@ -2,8 +2,11 @@
 
 #include "core/parallel.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace quarvel {
@@ -252,6 +255,11 @@ void writeBlock(char *p, const Table::RowTexts &texts)
 
 void Table::RowWriter::setRowUtf8(int row, const RowTexts &texts)
 {
+    if (row < 0 || row >= m_table->rowCount() || !m_table->isBlank(row)) [[unlikely]] {
+        static std::once_flag logged;
+        std::call_once(logged, [row] { qWarning("Table::RowWriter: row %d is not a blank row of the table; left alone", row); });
+        return;
+    }
     RowTexts stored = texts;
     stored[0] = {};
     Row &r = m_table->rowAt(row);

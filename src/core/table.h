@@ -88,7 +88,8 @@ public:
     class RowWriter
     {
     public:
-        // Columns 1 to 6 of a blank row (texts[0] is ignored).
+        // Columns 1 to 6 of a blank row (texts[0] is ignored). A row that is not blank, or not
+        // in the table, is left alone and logged: the texts it holds belong to the table's store.
         void setRowUtf8(int row, const RowTexts &texts);
 
     private:

@@ -1,5 +1,6 @@
 #include "core/diagram_frame.h"
 #include "core/diagram_geometry.h"
+#include "core/warning_log.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,20 @@ TEST(EdgeCrossings, ACornerCrossingIsReportedByBothEdges)
     ASSERT_EQ(corner.count, 2);
     EXPECT_NEAR(corner.points[0].y, 100, 1e-4);
     EXPECT_NEAR(corner.points[1].y, 100, 1e-4);
+}
+
+TEST(PointPair, AThirdPointIsLoggedOnceAndDropped)
+{
+    const test::WarningLog log;
+    PointPair pair;
+    pair.append({1, 2});
+    pair.append({3, 4});
+    pair.append({5, 6});
+    pair.append({7, 8});
+    ASSERT_EQ(pair.count, 2);
+    EXPECT_EQ(pair.points[0].x, 1);
+    EXPECT_EQ(pair.points[1].x, 3);
+    EXPECT_EQ(log.count(QStringLiteral("PointPair")), 1);
 }
 
 TEST(SamplePixels, OrientationMirrorsTheBottomAndRightAxes)

@@ -1,4 +1,5 @@
 #include "core/table.h"
+#include "core/warning_log.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,29 @@ TEST(Table, MovedTablesKeepTheirTexts)
     EXPECT_EQ(c.cell(1, 1), QStringLiteral("Basalt"));
     EXPECT_EQ(c.cell(2, 1), QStringLiteral("Rhyolite"));
     EXPECT_EQ(c.cell(2, 2), QStringLiteral("12.5"));
+}
+
+TEST(Table, RowWriterLeavesRowsThatAreNotBlankOrNotInTheTableAndLogsOnce)
+{
+    const test::WarningLog log;
+    Table t(4);
+    t.setCell(1, 2, QStringLiteral("kept"));
+    t.setCell(2, 0, QStringLiteral("own status"));
+    ASSERT_TRUE(t.hasStatusText(2));
+    {
+        Table::RowWriter writer = t.rowWriter();
+        const Table::RowTexts texts = {{{}, "g", "1", "2", "3", "", "label"}};
+        writer.setRowUtf8(1, texts);  // holds a text
+        writer.setRowUtf8(2, texts);  // holds a status text of its own
+        writer.setRowUtf8(4, texts);  // past the last row
+        writer.setRowUtf8(-1, texts);
+        writer.setRowUtf8(3, texts);  // blank: written
+        t.takeTexts(writer);
+    }
+    EXPECT_EQ(t.cell(1, 2), QStringLiteral("kept"));
+    EXPECT_TRUE(t.isEmpty(1, 1));
+    EXPECT_TRUE(t.isEmpty(2, 1));
+    EXPECT_EQ(t.cell(3, 6), QStringLiteral("label"));
+    EXPECT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(log.count(QStringLiteral("Table::RowWriter")), 1);
 }
