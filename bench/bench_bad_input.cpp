@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     dataOptions.prepare(dataWindow->document());
     dataOptions.show();
     settle();
-    auto *title = dataOptions.findChild<QLineEdit *>(QStringLiteral("Data_group"));
+    auto *title = dataOptions.findChild<QLineEdit *>(QStringLiteral("groupLabel"));
     print("paste of junk into a column title of the data options", bench::medianTimes(runs, [&] {
               title->setFocus();
               title->selectAll();

@@ -123,6 +123,6 @@ int main(int argc, char **argv)
     });
     std::printf("click in view mode (search and %d lines in the pop-up; the release draws nothing): %.1f ms "
                 "(median of 5)\n",
-                window.pointInfo()->list()->count(), 1000 * click);
+                window.pointInfo()->pointList()->count(), 1000 * click);
     return 0;
 }

@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         settle();
     };
     const bench::Timing clickDense = bench::medianTimes(runs, hidePopUp, [&] { click(dense); });
-    const int lines = image->pointInfo()->list()->count();
+    const int lines = image->pointInfo()->pointList()->count();
     char what[128];
     std::snprintf(what, sizeof what, "click in View mode, %zu samples near: search and pop-up", near);
     print(what, clickDense);

@@ -24,7 +24,8 @@ namespace quarvel {
 
 namespace {
 
-const char *const kEditNames[6] = {"Data_group", "Data_1", "Data_2", "Data_3", "Data_4", "Data_samples"};
+const char *const kEditNames[6] = {"groupLabel",  "dataColumn1", "dataColumn2",
+                                   "dataColumn3", "dataColumn4", "sampleLabel"};
 const char *const kEditLabels[6] = {"Group Label",    "Data Column #1", "Data Column #2",
                                     "Data Column #3", "Data Column #4", "Sample Label"};
 const char *const kStartTexts[6] = {"Group label", "Bottom", "Left up", "Right", "Left down", "Sample labels"};
@@ -45,7 +46,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     : QDialog(parent)
     , m_chooseFont(std::move(chooseFont))
 {
-    setObjectName(QStringLiteral("FDataOptions"));
+    setObjectName(QStringLiteral("dataOptionsDialog"));
     setWindowTitle(QStringLiteral("Data options"));
     setModal(true);
 
@@ -69,7 +70,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
         }
     }
     auto *defaults = new QPushButton(QStringLiteral("Defaults"));
-    defaults->setObjectName(QStringLiteral("Button6"));
+    defaults->setObjectName(QStringLiteral("defaultsButton"));
     // Enter is OK's wherever the focus is on the page.
     defaults->setAutoDefault(false);
     connect(defaults, &QPushButton::clicked, this, &DataOptionsDialog::setDefaultTitles);
@@ -96,21 +97,21 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
         fonts->addWidget(button, row, 0);
         fonts->addWidget(sample, row, 1);
     };
-    fontRow(0, "Button2", "Data font", "InfoData", m_dataFont, m_dataSample);
-    fontRow(1, "Button4", "Groups font", "InfoGroups", m_groupsFont, m_groupsSample);
+    fontRow(0, "dataFontButton", "Data font", "dataSample", m_dataFont, m_dataSample);
+    fontRow(1, "groupsFontButton", "Groups font", "groupsSample", m_groupsFont, m_groupsSample);
     fonts->setColumnStretch(1, 1);
 
-    m_precision = makeNumberCombo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                   QStringLiteral("5"), QStringLiteral("6")},
-                                  {1, 6, QStringLiteral("6"), QStringLiteral("6"), QStringLiteral("6")});
-    m_precision->setObjectName(QStringLiteral("cbPrecision"));
+    m_decimalPrecision = makeNumberCombo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                          QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")},
+                                         {1, 6, QStringLiteral("6"), QStringLiteral("6"), QStringLiteral("6")});
+    m_decimalPrecision->setObjectName(QStringLiteral("decimalPrecision"));
     {
         // The start text is no precision; the document's value replaces it when the dialog loads.
-        const QSignalBlocker quiet(m_precision);
-        m_precision->setEditText(QStringLiteral("0"));
+        const QSignalBlocker quiet(m_decimalPrecision);
+        m_decimalPrecision->setEditText(QStringLiteral("0"));
     }
     auto *precisionLayout = new QVBoxLayout;
-    precisionLayout->addWidget(m_precision);
+    precisionLayout->addWidget(m_decimalPrecision);
     auto *precision = new QGroupBox(QStringLiteral("Decimal precision"));
     precision->setLayout(precisionLayout);
 
@@ -123,16 +124,16 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     gridLayout->addWidget(precision, 1, 1, Qt::AlignTop);
     gridLayout->setRowStretch(2, 1);
     m_pages = new QTabWidget;
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addTab(grid, QStringLiteral("Data Grid"));
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton *apply = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole);
-    ok->setObjectName(QStringLiteral("OKbtn"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    apply->setObjectName(QStringLiteral("ApplyBtn"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    apply->setObjectName(QStringLiteral("applyButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &DataOptionsDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &DataOptionsDialog::cancelClicked);
@@ -161,7 +162,7 @@ void DataOptionsDialog::prepare(Document &document)
 void DataOptionsDialog::loadSettings(const Document &document)
 {
     const DataSettings &s = document.dataSettings;
-    m_precision->setEditText(QString::number(s.precision));
+    m_decimalPrecision->setEditText(QString::number(s.precision));
     for (std::size_t i = 0; i < 6; ++i)
         m_titles[i]->setText(s.title(static_cast<int>(i)));
     m_dataFont = s.dataFont;
@@ -176,7 +177,7 @@ void DataOptionsDialog::store()
     for (std::size_t i = 0; i < 6; ++i)
         storeTitle(s.columnTitles[i], m_titles[i]->text());
     m_document->applyDataSettings();
-    s.setPrecision(wholeNumberWithin(m_precision->currentText(), 1, 6, 6));
+    s.setPrecision(wholeNumberWithin(m_decimalPrecision->currentText(), 1, 6, 6));
     storeFontFields(s.dataFont, m_dataFont);
     storeFontFields(s.groupsFont, m_groupsFont);
     refreshDocument();

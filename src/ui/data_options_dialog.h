@@ -59,7 +59,7 @@ private:
     // Group label, data columns 1 to 4, sample label: the order of the stored titles.
     std::array<QLineEdit *, 6> m_titles{};
     QTabWidget *m_pages = nullptr;
-    QComboBox *m_precision = nullptr;
+    QComboBox *m_decimalPrecision = nullptr;
     FontSample *m_dataSample = nullptr;
     FontSample *m_groupsSample = nullptr;
 };

@@ -127,7 +127,7 @@ const QColor kBalloonColor(255, 255, 128);
 PointInfo::PointInfo(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("TFPointInfo"));
+    setObjectName(QStringLiteral("pointInfo"));
     setAttribute(Qt::WA_TranslucentBackground, false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBalloonColor);
@@ -136,7 +136,7 @@ PointInfo::PointInfo(QWidget *parent)
     setAutoFillBackground(true);
 
     m_title = new QLabel(QStringLiteral("Point Information"), this);
-    m_title->setObjectName(QStringLiteral("Titulo"));
+    m_title->setObjectName(QStringLiteral("title"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     titleFont.setUnderline(true);
@@ -144,26 +144,26 @@ PointInfo::PointInfo(QWidget *parent)
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setGeometry(1, 42, 161, 17);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListaPuntos"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setPalette(palette);
-    m_list->setUniformItemSizes(true);
-    m_list->move(1, m_title->y() + m_title->height() + 1);
+    m_pointList = new QListWidget(this);
+    m_pointList->setObjectName(QStringLiteral("pointList"));
+    m_pointList->setFrameShape(QFrame::NoFrame);
+    m_pointList->setPalette(palette);
+    m_pointList->setUniformItemSizes(true);
+    m_pointList->move(1, m_title->y() + m_title->height() + 1);
     resize(kMinimumWidth, 57);
 }
 
 void PointInfo::sizeFor(int count, const QString &firstLine)
 {
-    const QFontMetrics metrics(m_list->font());
+    const QFontMetrics metrics(m_pointList->font());
     const int tw = metrics.horizontalAdvance(firstLine);
     const int th = metrics.height();
     const int listHeight = std::min(th * count + 5, kMaximumListHeight);
-    m_list->resize(tw + 40, listHeight);
+    m_pointList->resize(tw + 40, listHeight);
     const int w = std::max(kMinimumWidth, tw + 50);
     // The body ends two pixels below the list, also when the list is cut at its largest height
     // (else a long list left an empty yellow column below it).
-    const int h = m_list->y() + listHeight + 2;
+    const int h = m_pointList->y() + listHeight + 2;
     m_balloon = QPolygon({QPoint(0, 0), QPoint(76, 40), QPoint(w, 40), QPoint(w, h), QPoint(0, h), QPoint(0, 40),
                           QPoint(32, 40)});
     resize(w, h);
@@ -172,13 +172,13 @@ void PointInfo::sizeFor(int count, const QString &firstLine)
 
 void PointInfo::showLines(const QStringList &lines, QPoint screenPosition)
 {
-    m_list->clear();
+    m_pointList->clear();
     if (lines.isEmpty())
         return;
-    m_list->addItems(lines);
-    const int th = QFontMetrics(m_list->font()).height();
-    for (int i = 0; i < m_list->count(); ++i)
-        m_list->item(i)->setSizeHint(QSize(0, th));
+    m_pointList->addItems(lines);
+    const int th = QFontMetrics(m_pointList->font()).height();
+    for (int i = 0; i < m_pointList->count(); ++i)
+        m_pointList->item(i)->setSizeHint(QSize(0, th));
     sizeFor(static_cast<int>(lines.size()), lines.first());
     move(screenPosition);
     show();

@@ -70,7 +70,7 @@ public:
     explicit PointInfo(QWidget *parent = nullptr);
 
     QLabel *title() const { return m_title; }
-    QListWidget *list() const { return m_list; }
+    QListWidget *pointList() const { return m_pointList; }
     const QPolygon &balloon() const { return m_balloon; }
 
     // Fills the list, sizes the balloon by the number of lines and the first line, and shows it
@@ -87,7 +87,7 @@ private:
     void sizeFor(int count, const QString &firstLine);
 
     QLabel *m_title = nullptr;
-    QListWidget *m_list = nullptr;
+    QListWidget *m_pointList = nullptr;
     QPolygon m_balloon;
 };
 

@@ -14,22 +14,22 @@ namespace quarvel {
 TextInputDialog::TextInputDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("TFtexto"));
+    setObjectName(QStringLiteral("textInputDialog"));
     setWindowTitle(QStringLiteral("Text Input"));
     auto *grid = new QGridLayout(this);
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("Edit"));
-    limitLineField(m_edit, kMaxTextLength);
-    m_edit->setMinimumWidth(260);
-    grid->addWidget(m_edit, 0, 0, 1, 4);
+    m_textField = new QLineEdit(this);
+    m_textField->setObjectName(QStringLiteral("textField"));
+    limitLineField(m_textField, kMaxTextLength);
+    m_textField->setMinimumWidth(260);
+    grid->addWidget(m_textField, 0, 0, 1, 4);
     m_fontButton = new QPushButton(QStringLiteral("Font"), this);
-    m_fontButton->setObjectName(QStringLiteral("Button1"));
+    m_fontButton->setObjectName(QStringLiteral("fontButton"));
     // Enter is OK's, also while the font button has the focus.
     m_fontButton->setAutoDefault(false);
     grid->addWidget(m_fontButton, 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Angle"), this), 1, 1, Qt::AlignRight);
     m_angle = new QComboBox(this);
-    m_angle->setObjectName(QStringLiteral("cbAngle"));
+    m_angle->setObjectName(QStringLiteral("angle"));
     m_angle->setEditable(true);
     for (int a = 0; a <= 360; a += 15)
         m_angle->addItem(QString::number(a));
@@ -37,16 +37,16 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     limitLineField(m_angle->lineEdit(), 3);
     grid->addWidget(m_angle, 1, 2);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("btOk"));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btCancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     grid->addWidget(m_ok, 2, 2);
     grid->addWidget(m_cancel, 2, 3);
 
     m_font.face = QStringLiteral("Arial");
     m_font.size = 10;
-    m_edit->setFont(displayFontOf(m_font));
+    m_textField->setFont(displayFontOf(m_font));
 
     connect(m_fontButton, &QPushButton::clicked, this, &TextInputDialog::chooseFont);
     connect(m_angle, &QComboBox::editTextChanged, this, &TextInputDialog::checkAngle);
@@ -56,7 +56,7 @@ TextInputDialog::TextInputDialog(QWidget *parent)
 
 void TextInputDialog::setText(const QString &text)
 {
-    m_edit->setText(text);
+    m_textField->setText(text);
 }
 
 void TextInputDialog::checkAngle(const QString &text)
@@ -79,7 +79,7 @@ void TextInputDialog::chooseFont()
     m_font.face = chosen->face;
     m_font.size = chosen->size;
     m_font.charset = chosen->charset;
-    m_edit->setFont(displayFontOf(m_font));
+    m_textField->setFont(displayFontOf(m_font));
     // One character set serves every label of the document.
     if (m_document)
         m_document->diagramSettings.overlayTextFont.charset = chosen->charset;
@@ -98,22 +98,22 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         m_font.face = label->fontName;
         m_font.size = label->fontSize;
         m_angle->setEditText(QString::number(label->angle));
-        m_edit->setFont(displayFontOf(m_font));
+        m_textField->setFont(displayFontOf(m_font));
     }
     m_document = &document;
     // The dialog remembers where its focus was last time; the user types the text first.
-    m_edit->setFocus(Qt::OtherFocusReason);
+    m_textField->setFocus(Qt::OtherFocusReason);
     const bool accepted = exec() == QDialog::Accepted;
     m_document = nullptr;
-    if (!accepted || m_edit->text().isEmpty())
+    if (!accepted || m_textField->text().isEmpty())
         return accepted;
     // The box until the next drawing places the label and measures it again.
     const QFontMetrics metrics(displayFontOf(m_font));
-    const int w = metrics.horizontalAdvance(m_edit->text());
+    const int w = metrics.horizontalAdvance(m_textField->text());
     const int h = metrics.height();
     const int angle = m_angle->currentText().toInt();
     if (label) {
-        label->text = m_edit->text();
+        label->text = m_textField->text();
         label->pixDest = {label->pixOrigin.x + w, label->pixOrigin.y + h};
         label->fontName = m_font.face;
         label->angle = angle;
@@ -125,7 +125,7 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         made.pixOrigin = anchor;
         made.pixDest = {anchor.x + w, anchor.y + h};
         made.lineStyle = 0;
-        made.text = m_edit->text();
+        made.text = m_textField->text();
         made.fontName = m_font.face;
         made.angle = angle;
         made.fontSize = m_font.size;

@@ -32,7 +32,7 @@ public:
     // an edited label's anchor to whole numbers. True when OK was pressed.
     bool ask(Document &document, IntPoint anchor, const DrawnFrame &frame, bool editSelected, bool snap);
 
-    QLineEdit *edit() const { return m_edit; }
+    QLineEdit *textField() const { return m_textField; }
     QPushButton *fontButton() const { return m_fontButton; }
     QComboBox *angleList() const { return m_angle; }
     QPushButton *okButton() const { return m_ok; }
@@ -43,7 +43,7 @@ private:
     void chooseFont();
     void checkAngle(const QString &text);
 
-    QLineEdit *m_edit;
+    QLineEdit *m_textField;
     QPushButton *m_fontButton;
     QComboBox *m_angle;
     QPushButton *m_ok;

@@ -128,11 +128,11 @@ TriangleOptionsDialog::TriangleOptionsDialog(CopySettings &copySettings, QWidget
     , m_copySettings(copySettings)
     , m_choosers(std::move(choosers))
 {
-    setObjectName(QStringLiteral("FOptions"));
+    setObjectName(QStringLiteral("triangleOptionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
 
-    m_pages = named(new QTabWidget, "PageControl1");
+    m_pages = named(new QTabWidget, "pages");
     // All seven page titles stay in sight: the dialog grows to them instead of scrolling them.
     m_pages->setUsesScrollButtons(false);
     m_pages->addTab(makeTrianglePage(), QStringLiteral("Triangle"));
@@ -144,10 +144,11 @@ TriangleOptionsDialog::TriangleOptionsDialog(CopySettings &copySettings, QWidget
     m_pages->addTab(makeAdvancedPage(), QStringLiteral("Advanced"));
 
     auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "OKBtn");
+    QPushButton *ok = named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "okButton");
     QPushButton *cancel =
-        named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "CancelBtn");
-    QPushButton *apply = named(buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole), "ApplyBtn");
+        named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "cancelButton");
+    QPushButton *apply =
+        named(buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole), "applyButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TriangleOptionsDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &TriangleOptionsDialog::cancelClicked);
@@ -192,7 +193,7 @@ QWidget *TriangleOptionsDialog::makeTrianglePage()
 {
     auto *borders = new QVBoxLayout;
     m_borderWidth = new QButtonGroup(this);
-    const char *const names[3] = {"RBborde1", "RBborde2", "RBborde3"};
+    const char *const names[3] = {"borderThin", "borderMedium", "borderWide"};
     const char *const captions[3] = {"Thin", "Medium", "Wide"};
     for (int i = 0; i < 3; ++i) {
         QRadioButton *button = radioButton(names[i], captions[i]);
@@ -201,8 +202,8 @@ QWidget *TriangleOptionsDialog::makeTrianglePage()
     }
     m_borderWidth->button(1)->setChecked(true);
 
-    m_drawGrid = checkBox("CheckGrid", "Draw grid", true);
-    m_gridColor = named(new ColorList, "SBcolor");
+    m_drawGrid = checkBox("drawGrid", "Draw grid", true);
+    m_gridColor = named(new ColorList, "gridColor");
     m_gridColor->setCustomColorChooser(m_choosers.chooseColor);
     connect(m_drawGrid, &QCheckBox::toggled, this, &TriangleOptionsDialog::updateEnabling);
     auto *colorRow = new QHBoxLayout;
@@ -213,10 +214,10 @@ QWidget *TriangleOptionsDialog::makeTrianglePage()
     auto *grid = column({m_drawGrid});
     grid->addLayout(colorRow);
 
-    m_matchPointColor = checkBox("cbMatch", "Match point color", false);
-    m_sampleLabelSample = named(new FontSample, "InfoLabel");
-    QPushButton *fontButton = makeFontButton("Button1", QStringLiteral("Sample labels font"), m_sampleLabelFont,
-                                             m_sampleLabelSample, false);
+    m_matchPointColor = checkBox("matchPointColor", "Match point color", false);
+    m_sampleLabelSample = named(new FontSample, "sampleLabelSample");
+    QPushButton *fontButton = makeFontButton("sampleLabelFontButton", QStringLiteral("Sample labels font"),
+                                             m_sampleLabelFont, m_sampleLabelSample, false);
 
     auto *widget = new QWidget;
     auto *layout = new QGridLayout(widget);
@@ -231,8 +232,8 @@ QWidget *TriangleOptionsDialog::makeTrianglePage()
 QWidget *TriangleOptionsDialog::makeDataPage()
 {
     auto *assignment = new QGridLayout;
-    const char *const labelNames[4] = {"Lab1", "Lab2", "Lab3", "Lab4"};
-    const char *const listNames[4] = {"cbLab1", "cbLab2", "cbLab3", "cbLab4"};
+    const char *const labelNames[4] = {"columnTitle1", "columnTitle2", "columnTitle3", "columnTitle4"};
+    const char *const listNames[4] = {"columnAxis1", "columnAxis2", "columnAxis3", "columnAxis4"};
     for (int k = 0; k < 4; ++k) {
         QLabel *title = named(new QLabel, labelNames[k]);
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -252,13 +253,13 @@ QWidget *TriangleOptionsDialog::makeDataPage()
         assignment->addWidget(title, k, 0);
         assignment->addWidget(list, k, 1);
     }
-    auto *reset = named(new QPushButton(QStringLiteral("Reset to default")), "btDefault");
+    auto *reset = named(new QPushButton(QStringLiteral("Reset to default")), "resetToDefaultButton");
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TriangleOptionsDialog::resetAxes);
     assignment->addWidget(reset, 4, 1);
     assignment->setColumnStretch(2, 1);
 
-    auto *explanation = named(new QPlainTextEdit, "Memo1");
+    auto *explanation = named(new QPlainTextEdit, "explanation");
     explanation->setReadOnly(true);
     explanation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QStringList lines;
@@ -285,19 +286,19 @@ QWidget *TriangleOptionsDialog::makeDataPage()
 
 QWidget *TriangleOptionsDialog::makeAxisPage()
 {
-    m_drawAxisLabels = checkBox("labels", "Draw axis labels", true);
+    m_drawAxisLabels = checkBox("drawAxisLabels", "Draw axis labels", true);
     connect(m_drawAxisLabels, &QCheckBox::toggled, this, &TriangleOptionsDialog::updateEnabling);
-    m_axisLabelSample = named(new FontSample, "InfoAxis");
+    m_axisLabelSample = named(new FontSample, "axisLabelSample");
     m_axisLabelFontButton =
-        makeFontButton("Bfont", QStringLiteral("Label font"), m_axisLabelFont, m_axisLabelSample, true);
-    m_labelsCentered = radioButton("rbCenter", "Center");
-    m_labelsAtExtreme = radioButton("rbExtreme", "Extreme");
+        makeFontButton("axisLabelFontButton", QStringLiteral("Label font"), m_axisLabelFont, m_axisLabelSample, true);
+    m_labelsCentered = radioButton("labelsCentered", "Center");
+    m_labelsAtExtreme = radioButton("labelsAtExtreme", "Extreme");
     m_labelsAtExtreme->setChecked(true);
     auto *labels = column({m_drawAxisLabels, m_axisLabelFontButton, m_axisLabelSample,
                            group("Position", column({m_labelsCentered, m_labelsAtExtreme}))});
 
-    m_axisDivisions = slider("TrackBar1", 2, 20, 10);
-    m_axisDivisionsText = named(new QLabel(QStringLiteral("10")), "TXT_div");
+    m_axisDivisions = slider("axisDivisions", 2, 20, 10);
+    m_axisDivisionsText = named(new QLabel(QStringLiteral("10")), "axisDivisionsText");
     m_axisDivisionsText->setMinimumWidth(m_axisDivisionsText->fontMetrics().horizontalAdvance(QStringLiteral("000")));
     m_axisDivisionsText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(m_axisDivisions, &QSlider::valueChanged, this,
@@ -306,8 +307,8 @@ QWidget *TriangleOptionsDialog::makeAxisPage()
     divisions->addWidget(m_axisDivisions, 1);
     divisions->addWidget(m_axisDivisionsText);
 
-    m_clockwise = radioButton("cbClock", "Clockwise");
-    m_counterclockwise = radioButton("cbAclock", "Counterclockwise");
+    m_clockwise = radioButton("clockwise", "Clockwise");
+    m_counterclockwise = radioButton("counterclockwise", "Counterclockwise");
     m_clockwise->setChecked(true);
 
     auto *widget = new QWidget;
@@ -321,32 +322,32 @@ QWidget *TriangleOptionsDialog::makeAxisPage()
 
 QWidget *TriangleOptionsDialog::makeTicksPage()
 {
-    m_innerTicks = checkBox("CheckInner", "Inner ticks (no grid)", false);
+    m_innerTicks = checkBox("innerTicks", "Inner ticks (no grid)", false);
     connect(m_innerTicks, &QCheckBox::toggled, this, &TriangleOptionsDialog::updateEnabling);
-    m_ticksBothSides = checkBox("CheckBoth", "Plot both sides", true);
-    m_ticksBottom = checkBox("CheckBottom", "Bottom", true);
-    m_ticksLeft = checkBox("CheckLeft", "Left", true);
-    m_ticksRight = checkBox("CheckRight", "Right", true);
-    m_tickLength = slider("sTickLen", -2, 8, 1);
+    m_ticksBothSides = checkBox("ticksBothSides", "Plot both sides", true);
+    m_ticksBottom = checkBox("ticksBottom", "Bottom", true);
+    m_ticksLeft = checkBox("ticksLeft", "Left", true);
+    m_ticksRight = checkBox("ticksRight", "Right", true);
+    m_tickLength = slider("tickLength", -2, 8, 1);
     auto *ticks = column({m_innerTicks, m_ticksBothSides,
                           group("Axis", column({m_ticksBottom, m_ticksLeft, m_ticksRight})),
                           group("Tick length", column({betweenMarks(m_tickLength)}))});
 
-    m_numbersBottom = checkBox("ChecknumberB", "Bottom", true);
-    m_numbersLeft = checkBox("ChecknumberL", "Left", true);
-    m_numbersRight = checkBox("ChecknumberR", "Right", true);
+    m_numbersBottom = checkBox("numbersBottom", "Bottom", true);
+    m_numbersLeft = checkBox("numbersLeft", "Left", true);
+    m_numbersRight = checkBox("numbersRight", "Right", true);
     m_decimals = named(makeNumberCombo({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")},
                                        {0, 2, QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0")}),
-                       "cbDecimales");
+                       "decimals");
     auto *decimals = new QHBoxLayout;
     auto *decimalsLabel = new QLabel(QStringLiteral("Decimals"));
     decimalsLabel->setBuddy(m_decimals);
     decimals->addWidget(decimalsLabel);
     decimals->addWidget(m_decimals, 1);
-    m_numbersAligned = checkBox("cbTicksAligned", "Aligned", false);
-    m_numberSample = named(new FontSample, "InfoNumber");
+    m_numbersAligned = checkBox("numbersAligned", "Aligned", false);
+    m_numberSample = named(new FontSample, "numberSample");
     QPushButton *fontButton =
-        makeFontButton("BBnumbers", QStringLiteral("Number font"), m_numberFont, m_numberSample, false);
+        makeFontButton("numberFontButton", QStringLiteral("Number font"), m_numberFont, m_numberSample, false);
     auto *numbers = column({m_numbersBottom, m_numbersLeft, m_numbersRight});
     numbers->addLayout(decimals);
     numbers->addWidget(m_numbersAligned);
@@ -363,23 +364,23 @@ QWidget *TriangleOptionsDialog::makeTicksPage()
 
 QWidget *TriangleOptionsDialog::makeLegendPage()
 {
-    m_drawLegend = checkBox("cbLeyenda", "Draw legend", true);
+    m_drawLegend = checkBox("drawLegend", "Draw legend", true);
     connect(m_drawLegend, &QCheckBox::toggled, this, &TriangleOptionsDialog::updateEnabling);
-    m_legendBorder = checkBox("cbBorder", "Draw border", true);
-    m_symbolsFirst = checkBox("cbFirst", "Draw symbols first", true);
-    m_sortLegend = checkBox("cbSort", "Sort legend", true);
+    m_legendBorder = checkBox("legendBorder", "Draw border", true);
+    m_symbolsFirst = checkBox("symbolsFirst", "Draw symbols first", true);
+    m_sortLegend = checkBox("sortLegend", "Sort legend", true);
     m_legendColumns = named(makeNumberCombo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                              QStringLiteral("4")},
                                             {1, 4, QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1")}),
-                            "cbColumnas");
+                            "legendColumns");
     auto *columns = new QHBoxLayout;
     auto *columnsLabel = new QLabel(QStringLiteral("Number of colums"));
     columnsLabel->setBuddy(m_legendColumns);
     columns->addWidget(columnsLabel);
     columns->addWidget(m_legendColumns, 1);
-    m_legendSample = named(new FontSample, "InfoLegend");
+    m_legendSample = named(new FontSample, "legendSample");
     m_legendFontButton =
-        makeFontButton("bbLegendFont", QStringLiteral("Legend font"), m_legendFont, m_legendSample, false);
+        makeFontButton("legendFontButton", QStringLiteral("Legend font"), m_legendFont, m_legendSample, false);
 
     auto *legend = column({m_drawLegend, m_legendBorder, m_symbolsFirst, m_sortLegend});
     legend->addLayout(columns);
@@ -392,16 +393,17 @@ QWidget *TriangleOptionsDialog::makeLegendPage()
 
 QWidget *TriangleOptionsDialog::makeSubtrianglePage()
 {
-    m_drawClippingLine = checkBox("cbClip", "Draw clipping line", true);
+    m_drawClippingLine = checkBox("drawClippingLine", "Draw clipping line", true);
     return page({group("Subtriangle", column({m_drawClippingLine}))});
 }
 
 QWidget *TriangleOptionsDialog::makeAdvancedPage()
 {
-    m_copyAsMetafile = radioButton("btCopyMetafile", "Copy image as metafile");
-    m_copyAsBitmap = radioButton("btCopyBitmap", "Copy image as bitmap");
-    m_convertSymbols = checkBox("cbConvert", "Convert symbols to graphics", m_copySettings.convertSymbolsToGraphics);
-    m_fixDotLines = checkBox("cbFixLines", "Fix dot lines", m_copySettings.fixDotLines);
+    m_copyAsMetafile = radioButton("copyAsMetafile", "Copy image as metafile");
+    m_copyAsBitmap = radioButton("copyAsBitmap", "Copy image as bitmap");
+    m_convertSymbols =
+        checkBox("convertSymbols", "Convert symbols to graphics", m_copySettings.convertSymbolsToGraphics);
+    m_fixDotLines = checkBox("fixDotLines", "Fix dot lines", m_copySettings.fixDotLines);
     (m_copySettings.copyAsMetafile ? m_copyAsMetafile : m_copyAsBitmap)->setChecked(true);
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_copyAsMetafile),
                                     static_cast<QAbstractButton *>(m_copyAsBitmap),
@@ -409,10 +411,10 @@ QWidget *TriangleOptionsDialog::makeAdvancedPage()
                                     static_cast<QAbstractButton *>(m_fixDotLines)})
         connect(button, &QAbstractButton::toggled, this, &TriangleOptionsDialog::copySettingsChanged);
 
-    m_baseSize = slider("BarraZoom", -20, 20, 0);
+    m_baseSize = slider("baseSize", -20, 20, 0);
 
     m_diagramKind = new QButtonGroup(this);
-    const char *const names[3] = {"cbNoForce", "cbForceT", "cbForceD"};
+    const char *const names[3] = {"dataDependentDiagram", "forceTriangle", "forceDiamond"};
     const char *const captions[3] = {"Data dependant", "Force triangle", "Force diamond"};
     auto *kinds = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {

@@ -72,11 +72,12 @@ private slots:
 
     void startTextsBeforeTheFirstShowing()
     {
-        const char *const names[6] = {"Data_group", "Data_1", "Data_2", "Data_3", "Data_4", "Data_samples"};
+        const char *const names[6] = {"groupLabel",  "dataColumn1", "dataColumn2",
+                                      "dataColumn3", "dataColumn4", "sampleLabel"};
         const QStringList texts = {"Group label", "Bottom", "Left up", "Right", "Left down", "Sample labels"};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(control<QLineEdit>(names[i])->text(), texts[i]);
-        QCOMPARE(control<QComboBox>("cbPrecision")->currentText(), QStringLiteral("0"));
+        QCOMPARE(control<QComboBox>("decimalPrecision")->currentText(), QStringLiteral("0"));
     }
 
     void okWithoutChangesKeepsTheBlock()
@@ -88,9 +89,9 @@ private slots:
         s.groupsFont.charset = 204;
         const DataSettings before = s;
         showDialog();
-        QCOMPARE(control<QComboBox>("cbPrecision")->currentText(), QStringLiteral("2"));
-        QCOMPARE(control<QLineEdit>("Data_2")->text(), QStringLiteral("Left"));
-        click("OKbtn");
+        QCOMPARE(control<QComboBox>("decimalPrecision")->currentText(), QStringLiteral("2"));
+        QCOMPARE(control<QLineEdit>("dataColumn2")->text(), QStringLiteral("Left"));
+        click("okButton");
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(s, before));
         QVERIFY(m_document->modified);
@@ -102,9 +103,9 @@ private slots:
     {
         QTest::addColumn<QString>("focus");
         QTest::newRow("first title") << "";
-        QTest::newRow("Data font") << "Button2";
-        QTest::newRow("Groups font") << "Button4";
-        QTest::newRow("Defaults") << "Button6";
+        QTest::newRow("Data font") << "dataFontButton";
+        QTest::newRow("Groups font") << "groupsFontButton";
+        QTest::newRow("Defaults") << "defaultsButton";
     }
 
     void enterPressesOk()
@@ -116,7 +117,7 @@ private slots:
             // The focus of the last showing does not carry over.
             showDialog();
             QVERIFY(m_dialog->focusWidget());
-            QCOMPARE(m_dialog->focusWidget()->objectName(), QStringLiteral("Data_group"));
+            QCOMPARE(m_dialog->focusWidget()->objectName(), QStringLiteral("groupLabel"));
             if (!focus.isEmpty())
                 control<QWidget>(qPrintable(focus))->setFocus();
             QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
@@ -132,8 +133,8 @@ private slots:
     void untouchedFontDialogsKeepTheStoredFonts_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Data font") << "Button2";
-        QTest::newRow("Groups font") << "Button4";
+        QTest::newRow("Data font") << "dataFontButton";
+        QTest::newRow("Groups font") << "groupsFontButton";
     }
 
     void untouchedFontDialogsKeepTheStoredFonts()
@@ -166,7 +167,7 @@ private slots:
         guard.start(5000);
         test::click(test::controlOf<QPushButton>(&dialog, qPrintable(button)));
         QCOMPARE(answered, 1);
-        test::click(test::controlOf<QPushButton>(&dialog, "OKbtn"));
+        test::click(test::controlOf<QPushButton>(&dialog, "okButton"));
         QVERIFY(!dialog.isVisible());
         QVERIFY(sameBytes(s, before));
     }
@@ -176,10 +177,10 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("data column 2") << "Data_2" << 2 << "-";
-        QTest::newRow("data column 4") << "Data_4" << 4 << "-";
-        QTest::newRow("group label") << "Data_group" << 0 << "";
-        QTest::newRow("sample label") << "Data_samples" << 5 << "";
+        QTest::newRow("data column 2") << "dataColumn2" << 2 << "-";
+        QTest::newRow("data column 4") << "dataColumn4" << 4 << "-";
+        QTest::newRow("group label") << "groupLabel" << 0 << "";
+        QTest::newRow("sample label") << "sampleLabel" << 5 << "";
     }
 
     void emptyDataTitlesBecomeADash()
@@ -191,7 +192,7 @@ private slots:
         auto *line = control<QLineEdit>(edit.toLatin1().constData());
         typeOver(line, QString());
         QCOMPARE(line->text(), stored);
-        click("OKbtn");
+        click("okButton");
         QCOMPARE(m_document->dataSettings.title(column), stored);
         QCOMPARE(m_document->table.cell(0, m_document->dataSettings.columnPositions[column]), stored);
     }
@@ -201,8 +202,8 @@ private slots:
         m_document->dataSettings.columnTitles[3][0] = '\0';
         const DataSettings before = m_document->dataSettings;
         showDialog();
-        QCOMPARE(control<QLineEdit>("Data_3")->text(), QStringLiteral("-"));
-        click("CancelBtn");
+        QCOMPARE(control<QLineEdit>("dataColumn3")->text(), QStringLiteral("-"));
+        click("cancelButton");
         QVERIFY(sameBytes(m_document->dataSettings, before));
     }
 
@@ -225,10 +226,10 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, format);
         showDialog();
-        auto *precision = control<QComboBox>("cbPrecision");
+        auto *precision = control<QComboBox>("decimalPrecision");
         typeOver(precision, typed);
         QCOMPARE(precision->currentText(), shown);
-        click("OKbtn");
+        click("okButton");
         QCOMPARE(m_document->dataSettings.precision, shown.toInt());
         QCOMPARE(QString::fromLatin1(m_document->dataSettings.numberFormat.data()), format);
     }
@@ -238,24 +239,24 @@ private slots:
         m_document->dataSettings.precision = -7;
         const DataSettings before = m_document->dataSettings;
         showDialog();
-        QCOMPARE(control<QComboBox>("cbPrecision")->currentText(), QStringLiteral("6"));
-        click("CancelBtn");
+        QCOMPARE(control<QComboBox>("decimalPrecision")->currentText(), QStringLiteral("6"));
+        click("cancelButton");
         QVERIFY(sameBytes(m_document->dataSettings, before));
     }
 
     void applyShowsTheTitleAtOnceAndDefaultsRefill()
     {
         showDialog();
-        typeOver(control<QLineEdit>("Data_1"), QStringLiteral("SiO2"));
+        typeOver(control<QLineEdit>("dataColumn1"), QStringLiteral("SiO2"));
         QSignalSpy refreshed(m_dialog.get(), &DataOptionsDialog::documentRefreshed);
-        click("ApplyBtn");
+        click("applyButton");
         QVERIFY(m_dialog->isVisible());
         QCOMPARE(refreshed.count(), 1);
         QCOMPARE(m_document->table.cell(0, m_document->dataSettings.columnPositions[1]), QStringLiteral("SiO2"));
-        click("Button6");
-        QCOMPARE(control<QLineEdit>("Data_1")->text(), QStringLiteral("Bottom"));
-        QCOMPARE(control<QLineEdit>("Data_4")->text(), QStringLiteral("Down"));
-        QCOMPARE(control<QLineEdit>("Data_samples")->text(), QStringLiteral("Sample label"));
+        click("defaultsButton");
+        QCOMPARE(control<QLineEdit>("dataColumn1")->text(), QStringLiteral("Bottom"));
+        QCOMPARE(control<QLineEdit>("dataColumn4")->text(), QStringLiteral("Down"));
+        QCOMPARE(control<QLineEdit>("sampleLabel")->text(), QStringLiteral("Sample label"));
         QCOMPARE(m_document->dataSettings.title(1), QStringLiteral("SiO2"));
     }
 
@@ -269,11 +270,11 @@ private slots:
         courier.size = 13;
         courier.styles.bold = true;
         m_fontAnswer = courier;
-        click("Button2");
-        QCOMPARE(control<QLabel>("InfoData")->text(), QStringLiteral("Courier 13"));
+        click("dataFontButton");
+        QCOMPARE(control<QLabel>("dataSample")->text(), QStringLiteral("Courier 13"));
         QCOMPARE(s.dataFont.face(), QStringLiteral("Arial"));
-        typeOver(control<QLineEdit>("Data_2"), QStringLiteral("MgO"));
-        click("ApplyBtn");
+        typeOver(control<QLineEdit>("dataColumn2"), QStringLiteral("MgO"));
+        click("applyButton");
         QCOMPARE(s.dataFont.face(), QStringLiteral("Courier"));
         QCOMPARE(s.dataFont.style, 8);
 
@@ -281,7 +282,7 @@ private slots:
         std::swap(s.columnPositions[2], s.columnPositions[3]);
         m_document->modified = false;
         QSignalSpy refreshed(m_dialog.get(), &DataOptionsDialog::documentRefreshed);
-        click("CancelBtn");
+        click("cancelButton");
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(s, beforeApply));
         QCOMPARE(refreshed.count(), 1);
@@ -293,8 +294,8 @@ private slots:
     void closingWithTheTitleBarKeepsWhatWasApplied()
     {
         showDialog();
-        typeOver(control<QComboBox>("cbPrecision"), QStringLiteral("3"));
-        click("ApplyBtn");
+        typeOver(control<QComboBox>("decimalPrecision"), QStringLiteral("3"));
+        click("applyButton");
         m_dialog->close();
         QCOMPARE(m_document->dataSettings.precision, 3);
     }
@@ -317,8 +318,8 @@ private slots:
     void longTitlesAreCutToTheField()
     {
         showDialog();
-        typeOver(control<QLineEdit>("Data_group"), QString(150, QLatin1Char('w')));
-        click("OKbtn");
+        typeOver(control<QLineEdit>("groupLabel"), QString(150, QLatin1Char('w')));
+        click("okButton");
         QCOMPARE(m_document->dataSettings.title(0), QString(99, QLatin1Char('w')));
     }
 };

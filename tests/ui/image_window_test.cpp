@@ -749,12 +749,12 @@ void ImageWindowTest::clickShowsThePointInformationBalloon()
     clickImage(at);
     PointInfo *info = window().pointInfo();
     QVERIFY(info->isVisible());
-    QCOMPARE(info->list()->count(), 2);
-    const QString first = info->list()->item(0)->text();
+    QCOMPARE(info->pointList()->count(), 2);
+    const QString first = info->pointList()->item(0)->text();
     QVERIFY(first.startsWith("Sample #1: "));
-    QVERIFY(info->list()->item(1)->text().startsWith("Sample #3: "));
+    QVERIFY(info->pointList()->item(1)->text().startsWith("Sample #3: "));
     QCOMPARE(info->title()->text(), "Point Information");
-    const QFontMetrics metrics(info->list()->font());
+    const QFontMetrics metrics(info->pointList()->font());
     const int w = std::max(206, metrics.horizontalAdvance(first) + 50);
     QCOMPARE(info->width(), w);
     QCOMPARE(info->height(), metrics.height() * 2 + 67);
@@ -793,9 +793,9 @@ void ImageWindowTest::aLongListKeepsTheBalloonAtTheListsHeight()
     moveTo(at);
     clickImage(at);
     PointInfo *info = window().pointInfo();
-    QCOMPARE(info->list()->count(), 40);
-    QCOMPARE(info->list()->height(), PointInfo::kMaximumListHeight);
-    QCOMPARE(info->height(), info->list()->geometry().bottom() + 1 + 2);
+    QCOMPARE(info->pointList()->count(), 40);
+    QCOMPARE(info->pointList()->height(), PointInfo::kMaximumListHeight);
+    QCOMPARE(info->height(), info->pointList()->geometry().bottom() + 1 + 2);
 }
 
 void ImageWindowTest::noSampleNearTheClickShowsNothing()

@@ -200,8 +200,8 @@ private:
         QTimer::singleShot(0, this, [=, this] {
             TextInputDialog *dialog = window().textDialog();
             QTRY_VERIFY(dialog->isVisible());
-            m_seenText = dialog->edit()->text();
-            test::typeOver(dialog->edit(), text);
+            m_seenText = dialog->textField()->text();
+            test::typeOver(dialog->textField(), text);
             if (!angle.isEmpty())
                 test::typeOver(dialog->angleList(), angle);
             if (chooseFont)
@@ -917,8 +917,8 @@ void OverlayEditingTest::theAngleAndTheTextLengthAreChecked()
         test::typeOver(dialog->angleList(), QLatin1String(k.typed));
         QCOMPARE(dialog->angleList()->currentText(), QLatin1String(k.shown));
     }
-    test::typeOver(dialog->edit(), QString(60, QLatin1Char('q')));
-    QCOMPARE(dialog->edit()->text(), QString(50, QLatin1Char('q')));
+    test::typeOver(dialog->textField(), QString(60, QLatin1Char('q')));
+    QCOMPARE(dialog->textField()->text(), QString(50, QLatin1Char('q')));
 }
 
 void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()

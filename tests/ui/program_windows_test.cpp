@@ -145,16 +145,16 @@ private slots:
 
         int shownPage = -2;
         whenModalShown([&](QWidget *dialog) {
-            shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex();
-            click(dialog, "OKBtn");
+            shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("pages"))->currentIndex();
+            click(dialog, "okButton");
         });
         ui.trigger("optionsLegend");
         QCOMPARE(shownPage, static_cast<int>(TriangleOptionsDialog::LegendPage));
         QVERIFY2(ui.document().modified, "OK stores the settings into the active document");
 
         whenModalShown([&](QWidget *dialog) {
-            shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex();
-            click(dialog, "CancelBtn");
+            shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("pages"))->currentIndex();
+            click(dialog, "cancelButton");
         });
         ui.trigger("showOptions");
         QCOMPARE(shownPage, static_cast<int>(TriangleOptionsDialog::LegendPage)); // the page shown last
@@ -252,17 +252,17 @@ private slots:
         QString opened;
         whenModalShown([&](QWidget *dialog) {
             opened = dialog->objectName();
-            click(dialog, "CancelBtn");
+            click(dialog, "cancelButton");
         });
         QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("ToolButton2")), Qt::LeftButton);
-        QCOMPARE(opened, QStringLiteral("FDataOptions"));
+        QCOMPARE(opened, QStringLiteral("dataOptionsDialog"));
 
         whenModalShown([&](QWidget *dialog) {
             opened = dialog->objectName();
-            click(dialog, "CancelBtn");
+            click(dialog, "cancelButton");
         });
         QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("BBOptions")), Qt::LeftButton);
-        QCOMPARE(opened, QStringLiteral("FOptions"));
+        QCOMPARE(opened, QStringLiteral("triangleOptionsDialog"));
     }
 };
 

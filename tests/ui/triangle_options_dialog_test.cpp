@@ -154,7 +154,7 @@ private slots:
         QFETCH(DiagramSettings, settings);
         m_document->diagramSettings = settings;
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("OKBtn");
+        click("okButton");
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(m_document->diagramSettings, settings));
         QVERIFY(m_document->modified);
@@ -164,20 +164,20 @@ private slots:
     {
         m_document->diagramSettings = variedSettings();
         showOn(TriangleOptionsDialog::TrianglePage);
-        QVERIFY(control<QRadioButton>("RBborde2")->isChecked());
-        QCOMPARE(control<QComboBox>("SBcolor")->currentIndex(), kCustomColorEntry);
-        QCOMPARE(control<QLabel>("TXT_div")->text(), QStringLiteral("7"));
-        QCOMPARE(control<QComboBox>("cbDecimales")->currentText(), QStringLiteral("2"));
-        QCOMPARE(control<QComboBox>("cbColumnas")->currentText(), QStringLiteral("3"));
-        QCOMPARE(control<QComboBox>("cbLab1")->currentText(), QStringLiteral("Right Axis"));
-        QCOMPARE(control<QComboBox>("cbLab4")->currentText(), QStringLiteral("Left Axis"));
-        QVERIFY(control<QRadioButton>("cbAclock")->isChecked());
-        QVERIFY(control<QRadioButton>("rbCenter")->isChecked());
-        QVERIFY(control<QRadioButton>("cbForceD")->isChecked());
-        QCOMPARE(control<QSlider>("BarraZoom")->value(), -5);
-        QCOMPARE(control<QLabel>("InfoAxis")->text(), QStringLiteral("Times 14"));
-        QVERIFY(control<QLabel>("InfoAxis")->font().bold());
-        QCOMPARE(control<QLabel>("Lab2")->text(), QStringLiteral("Left"));
+        QVERIFY(control<QRadioButton>("borderMedium")->isChecked());
+        QCOMPARE(control<QComboBox>("gridColor")->currentIndex(), kCustomColorEntry);
+        QCOMPARE(control<QLabel>("axisDivisionsText")->text(), QStringLiteral("7"));
+        QCOMPARE(control<QComboBox>("decimals")->currentText(), QStringLiteral("2"));
+        QCOMPARE(control<QComboBox>("legendColumns")->currentText(), QStringLiteral("3"));
+        QCOMPARE(control<QComboBox>("columnAxis1")->currentText(), QStringLiteral("Right Axis"));
+        QCOMPARE(control<QComboBox>("columnAxis4")->currentText(), QStringLiteral("Left Axis"));
+        QVERIFY(control<QRadioButton>("counterclockwise")->isChecked());
+        QVERIFY(control<QRadioButton>("labelsCentered")->isChecked());
+        QVERIFY(control<QRadioButton>("forceDiamond")->isChecked());
+        QCOMPARE(control<QSlider>("baseSize")->value(), -5);
+        QCOMPARE(control<QLabel>("axisLabelSample")->text(), QStringLiteral("Times 14"));
+        QVERIFY(control<QLabel>("axisLabelSample")->font().bold());
+        QCOMPARE(control<QLabel>("columnTitle2")->text(), QStringLiteral("Left"));
     }
 
     void choosingAnAxisSwapsWithTheListThatHeldIt_data()
@@ -197,9 +197,9 @@ private slots:
         QFETCH(int, axis);
         QFETCH(QList<int>, expected);
         showOn(TriangleOptionsDialog::DataPage);
-        const char *const names[4] = {"cbLab1", "cbLab2", "cbLab3", "cbLab4"};
+        const char *const names[4] = {"columnAxis1", "columnAxis2", "columnAxis3", "columnAxis4"};
         chooseEntry(control<QComboBox>(names[list]), axis);
-        click("OKBtn");
+        click("okButton");
         const auto &stored = m_document->diagramSettings.columnAxis;
         QCOMPARE((QList<int>{stored[0], stored[1], stored[2], stored[3]}), expected);
     }
@@ -207,35 +207,35 @@ private slots:
     void swapsChainFromThePreviousChoiceAndResetRestores()
     {
         showOn(TriangleOptionsDialog::DataPage);
-        chooseEntry(control<QComboBox>("cbLab1"), 1); // 1 0 2 3
-        chooseEntry(control<QComboBox>("cbLab3"), 0); // 1 2 0 3: list 2 held bottom, gets right
-        chooseEntry(control<QComboBox>("cbLab4"), 1); // 3 2 0 1
-        QCOMPARE(control<QComboBox>("cbLab1")->currentIndex(), 3);
-        QCOMPARE(control<QComboBox>("cbLab2")->currentIndex(), 2);
-        click("btDefault");
-        chooseEntry(control<QComboBox>("cbLab2"), 2); // from the reset: 0 2 1 3
-        click("OKBtn");
+        chooseEntry(control<QComboBox>("columnAxis1"), 1); // 1 0 2 3
+        chooseEntry(control<QComboBox>("columnAxis3"), 0); // 1 2 0 3: list 2 held bottom, gets right
+        chooseEntry(control<QComboBox>("columnAxis4"), 1); // 3 2 0 1
+        QCOMPARE(control<QComboBox>("columnAxis1")->currentIndex(), 3);
+        QCOMPARE(control<QComboBox>("columnAxis2")->currentIndex(), 2);
+        click("resetToDefaultButton");
+        chooseEntry(control<QComboBox>("columnAxis2"), 2); // from the reset: 0 2 1 3
+        click("okButton");
         QCOMPARE(m_document->diagramSettings.columnAxis, (std::array<std::int32_t, 4>{0, 2, 1, 3}));
     }
 
     void cancelUndoesOnlyTheLastApply()
     {
         showOn(TriangleOptionsDialog::AxisPage);
-        QSlider *divisions = control<QSlider>("TrackBar1");
+        QSlider *divisions = control<QSlider>("axisDivisions");
         divisions->setFocus();
         QTest::keyClick(divisions, Qt::Key_Home);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(divisions, Qt::Key_Right);
-        QCOMPARE(control<QLabel>("TXT_div")->text(), QStringLiteral("5"));
-        click("ApplyBtn");
+        QCOMPARE(control<QLabel>("axisDivisionsText")->text(), QStringLiteral("5"));
+        click("applyButton");
         QVERIFY(m_dialog->isVisible());
         QCOMPARE(m_document->diagramSettings.axisDivisions, 5);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(divisions, Qt::Key_Right);
-        click("ApplyBtn");
+        click("applyButton");
         QCOMPARE(m_document->diagramSettings.axisDivisions, 8);
         QSignalSpy refreshed(m_dialog.get(), &TriangleOptionsDialog::documentRefreshed);
-        click("CancelBtn");
+        click("cancelButton");
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_document->diagramSettings.axisDivisions, 5);
         QCOMPARE(refreshed.count(), 1);
@@ -245,8 +245,8 @@ private slots:
     void closingWithTheTitleBarKeepsWhatWasApplied()
     {
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("RBborde3");
-        click("ApplyBtn");
+        click("borderWide");
+        click("applyButton");
         QSignalSpy refreshed(m_dialog.get(), &TriangleOptionsDialog::documentRefreshed);
         m_dialog->close();
         QVERIFY(!m_dialog->isVisible());
@@ -257,8 +257,8 @@ private slots:
     void escapeIsCancel()
     {
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("RBborde3");
-        click("ApplyBtn");
+        click("borderWide");
+        click("applyButton");
         QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_document->diagramSettings.borderWidth, 1);
@@ -267,12 +267,12 @@ private slots:
     void cancelAfterANewShowingRestoresNothing()
     {
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("RBborde3");
-        click("ApplyBtn");
-        click("OKBtn");
+        click("borderWide");
+        click("applyButton");
+        click("okButton");
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("RBborde2");
-        click("CancelBtn");
+        click("borderMedium");
+        click("cancelButton");
         QCOMPARE(m_document->diagramSettings.borderWidth, 3);
     }
 
@@ -282,18 +282,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("stored");
-        QTest::newRow("decimals above") << "cbDecimales" << "7" << "2" << 2;
-        QTest::newRow("decimals grows above") << "cbDecimales" << "12" << "2" << 2;
-        QTest::newRow("decimals below") << "cbDecimales" << "-" << "0" << 0;
-        QTest::newRow("decimals not a number") << "cbDecimales" << "x" << "0" << 0;
-        QTest::newRow("decimals deleted") << "cbDecimales" << "" << "0" << 0;
-        QTest::newRow("decimals fine") << "cbDecimales" << "1" << "1" << 1;
-        QTest::newRow("columns not a number") << "cbColumnas" << "x" << "1" << 1;
-        QTest::newRow("columns above") << "cbColumnas" << "9" << "4" << 4;
-        QTest::newRow("columns below") << "cbColumnas" << "0" << "1" << 1;
-        QTest::newRow("columns fine") << "cbColumnas" << "3" << "3" << 3;
+        QTest::newRow("decimals above") << "decimals" << "7" << "2" << 2;
+        QTest::newRow("decimals grows above") << "decimals" << "12" << "2" << 2;
+        QTest::newRow("decimals below") << "decimals" << "-" << "0" << 0;
+        QTest::newRow("decimals not a number") << "decimals" << "x" << "0" << 0;
+        QTest::newRow("decimals deleted") << "decimals" << "" << "0" << 0;
+        QTest::newRow("decimals fine") << "decimals" << "1" << "1" << 1;
+        QTest::newRow("columns not a number") << "legendColumns" << "x" << "1" << 1;
+        QTest::newRow("columns above") << "legendColumns" << "9" << "4" << 4;
+        QTest::newRow("columns below") << "legendColumns" << "0" << "1" << 1;
+        QTest::newRow("columns fine") << "legendColumns" << "3" << "3" << 3;
         // Checked after every key: "2." is refused, then "5" makes "15".
-        QTest::newRow("columns typed key by key") << "cbColumnas" << "2.5" << "4" << 4;
+        QTest::newRow("columns typed key by key") << "legendColumns" << "2.5" << "4" << 4;
     }
 
     void combosReplaceTextTheyCannotStore()
@@ -304,45 +304,45 @@ private slots:
         QFETCH(int, stored);
         m_document->diagramSettings.numberDecimals = 1;
         m_document->diagramSettings.legendColumns = 2;
-        showOn(combo == QLatin1String("cbDecimales") ? TriangleOptionsDialog::TicksAndNumbersPage
+        showOn(combo == QLatin1String("decimals") ? TriangleOptionsDialog::TicksAndNumbersPage
                                                      : TriangleOptionsDialog::LegendPage);
         auto *box = control<QComboBox>(combo.toLatin1().constData());
         typeOver(box, typed);
         QCOMPARE(box->currentText(), shown);
-        click("OKBtn");
+        click("okButton");
         const DiagramSettings &s = m_document->diagramSettings;
-        QCOMPARE(combo == QLatin1String("cbDecimales") ? s.numberDecimals : s.legendColumns, stored);
-        QCOMPARE(box->count(), combo == QLatin1String("cbDecimales") ? 3 : 4);
+        QCOMPARE(combo == QLatin1String("decimals") ? s.numberDecimals : s.legendColumns, stored);
+        QCOMPARE(box->count(), combo == QLatin1String("decimals") ? 3 : 4);
     }
 
     void enablingRules()
     {
         showOn(TriangleOptionsDialog::TicksAndNumbersPage);
-        auto *grid = control<QCheckBox>("CheckGrid");
-        auto *color = control<QComboBox>("SBcolor");
-        click("CheckInner");
+        auto *grid = control<QCheckBox>("drawGrid");
+        auto *color = control<QComboBox>("gridColor");
+        click("innerTicks");
         QVERIFY(!grid->isEnabled());
         QVERIFY(!color->isEnabled());
-        click("CheckInner");
+        click("innerTicks");
         QVERIFY(grid->isEnabled());
         QVERIFY(color->isEnabled());
 
         m_dialog->findChild<QTabWidget *>()->setCurrentIndex(TriangleOptionsDialog::TrianglePage);
-        click("CheckGrid");
+        click("drawGrid");
         QVERIFY(!color->isEnabled());
-        click("CheckGrid");
+        click("drawGrid");
         QVERIFY(color->isEnabled());
 
         m_dialog->findChild<QTabWidget *>()->setCurrentIndex(TriangleOptionsDialog::AxisPage);
-        click("labels");
-        for (const char *name : {"Bfont", "rbCenter", "rbExtreme"})
+        click("drawAxisLabels");
+        for (const char *name : {"axisLabelFontButton", "labelsCentered", "labelsAtExtreme"})
             QVERIFY2(!control<QWidget>(name)->isEnabled(), name);
 
         m_dialog->findChild<QTabWidget *>()->setCurrentIndex(TriangleOptionsDialog::LegendPage);
-        click("cbLeyenda");
-        for (const char *name : {"cbBorder", "bbLegendFont", "cbFirst", "cbSort"})
+        click("drawLegend");
+        for (const char *name : {"legendBorder", "legendFontButton", "symbolsFirst", "sortLegend"})
             QVERIFY2(!control<QWidget>(name)->isEnabled(), name);
-        QVERIFY(control<QWidget>("cbColumnas")->isEnabled());
+        QVERIFY(control<QWidget>("legendColumns")->isEnabled());
     }
 
     void loadingRunsTheEnablingRules()
@@ -352,36 +352,36 @@ private slots:
         s.drawAxisLabels = 0;
         s.drawLegend = 0;
         showOn(TriangleOptionsDialog::TrianglePage);
-        QVERIFY(!control<QWidget>("CheckGrid")->isEnabled());
-        QVERIFY(!control<QWidget>("SBcolor")->isEnabled());
-        QVERIFY(!control<QWidget>("Bfont")->isEnabled());
-        QVERIFY(!control<QWidget>("cbSort")->isEnabled());
-        click("CancelBtn");
+        QVERIFY(!control<QWidget>("drawGrid")->isEnabled());
+        QVERIFY(!control<QWidget>("gridColor")->isEnabled());
+        QVERIFY(!control<QWidget>("axisLabelFontButton")->isEnabled());
+        QVERIFY(!control<QWidget>("sortLegend")->isEnabled());
+        click("cancelButton");
         s = DiagramSettings::defaults();
         showOn(TriangleOptionsDialog::TrianglePage);
-        for (const char *name : {"CheckGrid", "SBcolor", "Bfont", "cbSort"})
+        for (const char *name : {"drawGrid", "gridColor", "axisLabelFontButton", "sortLegend"})
             QVERIFY2(control<QWidget>(name)->isEnabled(), name);
     }
 
     void copySettingsFollowTheControlsForTheRun()
     {
         showOn(TriangleOptionsDialog::AdvancedPage);
-        click("cbConvert");
+        click("convertSymbols");
         QVERIFY(m_copySettings.convertSymbolsToGraphics);
-        click("btCopyBitmap");
+        click("copyAsBitmap");
         QVERIFY(!m_copySettings.copyAsMetafile);
-        QVERIFY(!control<QWidget>("cbConvert")->isEnabled());
-        QVERIFY(!control<QWidget>("cbFixLines")->isEnabled());
+        QVERIFY(!control<QWidget>("convertSymbols")->isEnabled());
+        QVERIFY(!control<QWidget>("fixDotLines")->isEnabled());
         // Not a document setting: Cancel keeps them, another document sees them.
-        click("CancelBtn");
+        click("cancelButton");
         Document other(UserLocale::point());
         m_dialog->prepare(other, TriangleOptionsDialog::LastShown);
-        QVERIFY(control<QRadioButton>("btCopyBitmap")->isChecked());
+        QVERIFY(control<QRadioButton>("copyAsBitmap")->isChecked());
         QVERIFY(!m_copySettings.copyAsMetafile);
         QVERIFY(m_copySettings.convertSymbolsToGraphics);
         QVERIFY(sameBytes(other.diagramSettings, DiagramSettings::defaults()));
-        click("btCopyMetafile");
-        QVERIFY(control<QWidget>("cbFixLines")->isEnabled());
+        click("copyAsMetafile");
+        QVERIFY(control<QWidget>("fixDotLines")->isEnabled());
         QVERIFY(m_copySettings.copyAsMetafile);
     }
 
@@ -391,9 +391,9 @@ private slots:
         run.copyAsMetafile = false;
         run.fixDotLines = true;
         TriangleOptionsDialog dialog(run);
-        QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("btCopyBitmap"))->isChecked());
-        QVERIFY(dialog.findChild<QCheckBox *>(QStringLiteral("cbFixLines"))->isChecked());
-        QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("cbFixLines"))->isEnabled());
+        QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("copyAsBitmap"))->isChecked());
+        QVERIFY(dialog.findChild<QCheckBox *>(QStringLiteral("fixDotLines"))->isChecked());
+        QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("fixDotLines"))->isEnabled());
     }
 
     void storedValuesNoControlCanShow_data()
@@ -466,13 +466,13 @@ private slots:
         m_document->diagramSettings = settings;
         for (int page = 0; page < 7; ++page) {
             showOn(page);
-            click("CancelBtn");
+            click("cancelButton");
             QVERIFY(sameBytes(m_document->diagramSettings, settings));
         }
         QVERIFY(!m_document->modified);
 
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("OKBtn");
+        click("okButton");
         QVERIFY(sameBytes(m_document->diagramSettings, afterOk));
     }
 
@@ -480,11 +480,11 @@ private slots:
     {
         m_document->diagramSettings.borderWidth = 5;
         showOn(TriangleOptionsDialog::TrianglePage);
-        for (const char *name : {"RBborde1", "RBborde2", "RBborde3"})
+        for (const char *name : {"borderThin", "borderMedium", "borderWide"})
             QVERIFY2(!control<QRadioButton>(name)->isChecked(), name);
         m_document->diagramSettings.baseSize = 25;
         showOn(TriangleOptionsDialog::AdvancedPage);
-        QCOMPARE(control<QSlider>("BarraZoom")->value(), 20);
+        QCOMPARE(control<QSlider>("baseSize")->value(), 20);
     }
 
     void labelFontCharsetReachesTheGridAndSurvivesCancel()
@@ -493,13 +493,13 @@ private slots:
         showOn(TriangleOptionsDialog::AxisPage);
         QSignalSpy gridFont(m_dialog.get(), &TriangleOptionsDialog::dataGridFontChanged);
         m_fontAnswer = greekFont();
-        click("Bfont");
+        click("axisLabelFontButton");
         QCOMPARE(m_fontDialogs, 1);
-        QCOMPARE(control<QLabel>("InfoAxis")->text(), QStringLiteral("Liberation Serif 16"));
-        QVERIFY(control<QLabel>("InfoAxis")->font().italic());
+        QCOMPARE(control<QLabel>("axisLabelSample")->text(), QStringLiteral("Liberation Serif 16"));
+        QVERIFY(control<QLabel>("axisLabelSample")->font().italic());
         QCOMPARE(m_document->dataSettings.dataFont.charset, 161);
         QCOMPARE(gridFont.count(), 1);
-        click("CancelBtn");
+        click("cancelButton");
         QVERIFY(sameBytes(m_document->diagramSettings, before));
         QCOMPARE(m_document->dataSettings.dataFont.charset, 161);
     }
@@ -509,13 +509,13 @@ private slots:
         showOn(TriangleOptionsDialog::LegendPage);
         m_fontAnswer = greekFont();
         m_fontAnswer->face = QStringLiteral("A face name of thirty-three chars");
-        click("bbLegendFont");
+        click("legendFontButton");
         m_fontAnswer.reset();
         m_dialog->findChild<QTabWidget *>()->setCurrentIndex(TriangleOptionsDialog::TicksAndNumbersPage);
-        click("BBnumbers"); // cancelled: the number font stays
+        click("numberFontButton"); // cancelled: the number font stays
         QCOMPARE(m_fontDialogs, 2);
         QCOMPARE(m_document->dataSettings.dataFont.charset, 1);
-        click("OKBtn");
+        click("okButton");
         const DiagramSettings &s = m_document->diagramSettings;
         QCOMPARE(s.legendFont.face(), QStringLiteral("A face name of thirty-three ch"));
         QCOMPARE(s.legendFont.faceName[30], '\0');
@@ -529,32 +529,32 @@ private slots:
 
     void sampleLabelFontStartsAtArial12()
     {
-        QCOMPARE(control<QLabel>("InfoLabel")->text(), QStringLiteral("Arial 12"));
+        QCOMPARE(control<QLabel>("sampleLabelSample")->text(), QStringLiteral("Arial 12"));
     }
 
     void gridColourFromTheListOrTheColourDialog()
     {
         m_document->diagramSettings.gridColor = rgbColor(127, 127, 127);
         showOn(TriangleOptionsDialog::TrianglePage);
-        auto *list = control<QComboBox>("SBcolor");
+        auto *list = control<QComboBox>("gridColor");
         chooseEntry(list, 9);
-        click("ApplyBtn");
+        click("applyButton");
         QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(255, 0, 0));
         m_colorAnswer = rgbColor(10, 20, 30);
         chooseEntry(list, kCustomColorEntry);
-        click("ApplyBtn");
+        click("applyButton");
         QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(10, 20, 30));
         // A cancelled colour dialog keeps the colour chosen before, custom or named.
         m_colorAnswer.reset();
         chooseEntry(list, kCustomColorEntry);
         QCOMPARE(list->currentIndex(), kCustomColorEntry);
-        click("OKBtn");
+        click("okButton");
         QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(10, 20, 30));
         showOn(TriangleOptionsDialog::TrianglePage);
         chooseEntry(list, 12);
         chooseEntry(list, kCustomColorEntry);
         QCOMPARE(list->currentIndex(), 12);
-        click("OKBtn");
+        click("okButton");
         QCOMPARE(m_document->diagramSettings.gridColor, rgbColor(0, 0, 255));
     }
 
@@ -565,17 +565,20 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("others");
-        QTest::newRow("Triangle") << int(TriangleOptionsDialog::TrianglePage) << "RBborde1"
-                                  << QStringList{"Button1", "SBcolor"};
-        QTest::newRow("Data") << int(TriangleOptionsDialog::DataPage) << "cbLab1" << QStringList{"btDefault"};
-        QTest::newRow("Axis") << int(TriangleOptionsDialog::AxisPage) << "labels" << QStringList{"Bfont", "TrackBar1"};
-        QTest::newRow("Ticks and Numbers") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "CheckInner"
-                                           << QStringList{"BBnumbers", "cbDecimales"};
-        QTest::newRow("Legend") << int(TriangleOptionsDialog::LegendPage) << "cbLeyenda"
-                                << QStringList{"bbLegendFont", "cbColumnas"};
-        QTest::newRow("Subtriangle") << int(TriangleOptionsDialog::SubtrianglePage) << "cbClip" << QStringList{};
-        QTest::newRow("Advanced") << int(TriangleOptionsDialog::AdvancedPage) << "btCopyMetafile"
-                                  << QStringList{"BarraZoom"};
+        QTest::newRow("Triangle") << int(TriangleOptionsDialog::TrianglePage) << "borderThin"
+                                  << QStringList{"sampleLabelFontButton", "gridColor"};
+        QTest::newRow("Data") << int(TriangleOptionsDialog::DataPage) << "columnAxis1"
+                              << QStringList{"resetToDefaultButton"};
+        QTest::newRow("Axis") << int(TriangleOptionsDialog::AxisPage) << "drawAxisLabels"
+                              << QStringList{"axisLabelFontButton", "axisDivisions"};
+        QTest::newRow("Ticks and Numbers") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "innerTicks"
+                                           << QStringList{"numberFontButton", "decimals"};
+        QTest::newRow("Legend") << int(TriangleOptionsDialog::LegendPage) << "drawLegend"
+                                << QStringList{"legendFontButton", "legendColumns"};
+        QTest::newRow("Subtriangle") << int(TriangleOptionsDialog::SubtrianglePage) << "drawClippingLine"
+                                     << QStringList{};
+        QTest::newRow("Advanced") << int(TriangleOptionsDialog::AdvancedPage) << "copyAsMetafile"
+                                  << QStringList{"baseSize"};
     }
 
     void enterPressesOkFromTheFirstControlOfEveryPage()
@@ -603,7 +606,7 @@ private slots:
         }
         // A choice made, then Enter: stored as OK stores it.
         showOn(TriangleOptionsDialog::TrianglePage);
-        click("RBborde3");
+        click("borderWide");
         QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_document->diagramSettings.borderWidth, 3);
@@ -616,10 +619,10 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("button");
-        QTest::newRow("Sample labels font") << int(TriangleOptionsDialog::TrianglePage) << "Button1";
-        QTest::newRow("Label font") << int(TriangleOptionsDialog::AxisPage) << "Bfont";
-        QTest::newRow("Number font") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "BBnumbers";
-        QTest::newRow("Legend font") << int(TriangleOptionsDialog::LegendPage) << "bbLegendFont";
+        QTest::newRow("Sample labels font") << int(TriangleOptionsDialog::TrianglePage) << "sampleLabelFontButton";
+        QTest::newRow("Label font") << int(TriangleOptionsDialog::AxisPage) << "axisLabelFontButton";
+        QTest::newRow("Number font") << int(TriangleOptionsDialog::TicksAndNumbersPage) << "numberFontButton";
+        QTest::newRow("Legend font") << int(TriangleOptionsDialog::LegendPage) << "legendFontButton";
     }
 
     void untouchedFontDialogsKeepTheStoredFonts()
@@ -656,7 +659,7 @@ private slots:
         guard.start(5000);
         test::click(test::controlOf<QPushButton>(&dialog, qPrintable(button)));
         QCOMPARE(answered, 1);
-        test::click(test::controlOf<QPushButton>(&dialog, "OKBtn"));
+        test::click(test::controlOf<QPushButton>(&dialog, "okButton"));
         QVERIFY(!dialog.isVisible());
         QVERIFY(sameBytes(m_document->diagramSettings, settings));
         QCOMPARE(m_document->dataSettings.dataFont.charset, DataSettings::defaults().dataFont.charset);
@@ -674,7 +677,7 @@ private slots:
         QCOMPARE(pages->currentIndex(), int(TriangleOptionsDialog::LegendPage));
         QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
                           pages->tabBar()->tabRect(TriangleOptionsDialog::SubtrianglePage).center());
-        click("OKBtn");
+        click("okButton");
         showOn(TriangleOptionsDialog::LastShown);
         QCOMPARE(pages->currentIndex(), int(TriangleOptionsDialog::SubtrianglePage));
     }
@@ -701,7 +704,7 @@ private slots:
             }
             if (!grabs.isEmpty())
                 m_dialog->grab().save(QDir(grabs).filePath(QStringLiteral("options-%1.png").arg(page)));
-            click("CancelBtn");
+            click("cancelButton");
         }
     }
 };
