@@ -190,7 +190,8 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
     for (const Sample &s : document.samples) {
         json.beginObject();
         json.key("row").value(s.row);
-        json.key("kind").value(std::string_view(&s.kind, 1));
+        const char kind = static_cast<char>(s.kind);
+        json.key("kind").value(std::string_view(&kind, 1));
         json.key("parts");
         writeArray(json, s.parts);
         json.key("percents");

@@ -286,13 +286,13 @@ void Document::evaluateSamples()
             // The three table columns of the sample, in the order of its parts.
             int used[3];
             int axes[3];
-            char kind;
+            Triangle kind;
             auto filled = [&](int axis) { return !cells[slot[axis]].empty(); };
             if (filled(BottomAxis) && filled(LeftAxis) && filled(RightAxis)) {
-                kind = 't';
+                kind = Triangle::Upper;
                 axes[0] = BottomAxis, axes[1] = LeftAxis, axes[2] = RightAxis;
             } else if (filled(BottomAxis) && filled(DownAxis) && filled(RightAxis)) {
-                kind = 'd';
+                kind = Triangle::Lower;
                 axes[0] = BottomAxis, axes[1] = RightAxis, axes[2] = DownAxis;
             } else {
                 setStatus(r, Table::NumberError);
@@ -351,7 +351,7 @@ void Document::evaluateSamples()
                 setStatus(r, Table::NumberError);
                 continue;
             }
-            if (kind == 'd')
+            if (kind == Triangle::Lower)
                 out.lowerSamples = true;
             const auto g = static_cast<std::size_t>(groupIndex);
             if (table.hasStatusText(r))
@@ -379,7 +379,7 @@ void Document::evaluateSamples()
                 const SampleList::Stretch::Added s = stretch.added(i);
                 Group &group = groupList.group(out.groupOfSample[static_cast<std::size_t>(i)]);
                 group.count += 1;
-                const std::size_t *axes = s.kind == 't' ? kUpperSums : kLowerSums;
+                const std::size_t *axes = s.kind == Triangle::Upper ? kUpperSums : kLowerSums;
                 for (std::size_t k = 0; k < 3; ++k)
                     group.sums[axes[k]] += s.parts[k];
             }

@@ -31,13 +31,13 @@ std::size_t utf8Prefix(std::string_view text, int characters)
 
 namespace {
 
-// The axes whose parts a sample of this kind uses, in the order the evaluation adds them.
+// The axes whose parts a sample in this triangle uses, in the order the evaluation adds them.
 constexpr std::array<std::size_t, 3> kUpperAxes{0, 1, 2}; // bottom, left, right
 constexpr std::array<std::size_t, 3> kLowerAxes{0, 2, 3}; // bottom, right, down
 
-const std::array<std::size_t, 3> *axesOf(char kind)
+const std::array<std::size_t, 3> *axesOf(Triangle kind)
 {
-    return kind == 't' ? &kUpperAxes : kind == 'd' ? &kLowerAxes : nullptr;
+    return kind == Triangle::Upper ? &kUpperAxes : kind == Triangle::Lower ? &kLowerAxes : nullptr;
 }
 
 // Percents and total from the three parts, exactly as the evaluation works them out.
@@ -150,7 +150,7 @@ Sample SampleList::operator[](int i) const
     return sample;
 }
 
-void SampleList::Stretch::add(const std::array<float, 3> &parts, char kind, std::int32_t row, const Style &style,
+void SampleList::Stretch::add(const std::array<float, 3> &parts, Triangle kind, std::int32_t row, const Style &style,
                               std::uint16_t styleIndex, std::string_view labelUtf8)
 {
     // The evaluation's samples always have the percents and total of their parts: only too many

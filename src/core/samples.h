@@ -17,6 +17,10 @@
 
 namespace quarvel {
 
+// The triangle a sample lies in: a ternary diagram has only the upper one, a diamond both. Kept
+// as the letters 't' and 'd', which the JSON output prints.
+enum class Triangle : char { Upper = 't', Lower = 'd' };
+
 // One valid sample of the last evaluation. The label lives in the list's text store, so a million
 // samples stay compact.
 struct Sample
@@ -29,7 +33,7 @@ struct Sample
     std::int32_t symbolSize = 12;
     std::uint32_t labelOffset = 0;
     std::uint16_t labelLength = 0;
-    char kind = 't';                 // 't' upper triangle, 'd' lower triangle
+    Triangle kind = Triangle::Upper;
     std::uint8_t symbol = 0;
     std::uint8_t visible = 1;
     std::uint8_t showLabel = 1;
@@ -118,7 +122,7 @@ public:
         std::array<float, 4> percents{};
         Style style;
         std::uint16_t styleIndex = kWhole; // kWhole for a sample kept whole
-        char kind = 't';
+        Triangle kind = Triangle::Upper;
         std::string_view labelUtf8;
     };
     // Calls fn(const Drawn &) for each sample in order. A million samples are drawn at a time, so
@@ -136,7 +140,7 @@ public:
                 drawn.labelUtf8 = labelUtf8(whole);
             } else {
                 // As fillFromParts: the same sums in the same order, for the same bits.
-                const std::size_t second = stored.kind == 't' ? 1 : 2;
+                const std::size_t second = stored.kind == Triangle::Upper ? 1 : 2;
                 double total = 0;
                 for (const float part : stored.parts)
                     total += part;
@@ -160,7 +164,7 @@ public:
     public:
         // parts: in the order the evaluation adds them (bottom, left, right or bottom, right,
         // down); style and styleIndex as styleIndex gave them, before the stretches were opened.
-        void add(const std::array<float, 3> &parts, char kind, std::int32_t row, const Style &style,
+        void add(const std::array<float, 3> &parts, Triangle kind, std::int32_t row, const Style &style,
                  std::uint16_t styleIndex, std::string_view labelUtf8);
         int size() const { return m_size; }
         // What the evaluation sums and numbers of the i-th sample added.
@@ -168,7 +172,7 @@ public:
         {
             std::array<float, 3> parts; // in the order given to add
             std::int32_t row;
-            char kind;
+            Triangle kind;
         };
         Added added(int i) const;
 
@@ -194,7 +198,7 @@ private:
         std::uint32_t labelOffset;
         std::uint16_t style;
         std::uint8_t labelLength;
-        char kind;
+        Triangle kind;
     };
     static_assert(sizeof(Stored) == 24);
 

@@ -105,7 +105,7 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         if (!sample.style.visible)
             return;
         IntPoint p;
-        if (sample.kind == 't') {
+        if (sample.kind == Triangle::Upper) {
             p = m_frame.upperSamplePixel(sample.percents[BottomAxis], sample.percents[LeftAxis],
                                          sample.percents[RightAxis]);
         } else {

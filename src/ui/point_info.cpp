@@ -83,7 +83,7 @@ ReadOut readOutAt(const DrawnFrame &frame, const DiagramSettings &settings, int 
 std::vector<NearSample> samplesNear(const SampleList &samples, const CursorPosition &position)
 {
     std::vector<NearSample> found;
-    const char kind = position.inUpper ? 't' : 'd';
+    const Triangle kind = position.inUpper ? Triangle::Upper : Triangle::Lower;
     // The second axis of the clicked triangle: left above the base line, down below it.
     const std::size_t sideAxis = position.inUpper ? 1 : 3;
     // A click over a million samples answers at once: the walk the drawing makes, without building
@@ -110,7 +110,7 @@ QStringList pointInfoLines(const SampleList &samples, const std::vector<NearSamp
     lines.reserve(static_cast<qsizetype>(near.size()));
     for (const NearSample &n : near) {
         const Sample &s = samples[n.index];
-        const std::size_t sideAxis = s.kind == 'd' ? 3 : 1;
+        const std::size_t sideAxis = s.kind == Triangle::Lower ? 3 : 1;
         lines.append(QStringLiteral("Sample #") + QString::number(n.number) + QStringLiteral(": ") + captions[0]
                      + QLatin1Char('=') + part(s.parts[0]) + QLatin1Char(' ') + captions[sideAxis] + QLatin1Char('=')
                      + part(s.parts[sideAxis]) + QLatin1Char(' ') + captions[2] + QLatin1Char('=') + part(s.parts[2]));

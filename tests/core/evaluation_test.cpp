@@ -65,7 +65,7 @@ TEST(evaluateSamples, UpperAndLowerSamplesWithPercents)
                              {"B", "1", "", "1", "2", "second"}});
     ASSERT_EQ(doc->samples.size(), 2);
     const Sample &upper = doc->samples[0];
-    EXPECT_EQ(upper.kind, 't');
+    EXPECT_EQ(upper.kind, Triangle::Upper);
     EXPECT_EQ(upper.parts, (std::array<float, 4>{20, 30, 50, 0}));
     EXPECT_EQ(upper.percents, (std::array<float, 4>{20, 30, 50, 0}));
     EXPECT_EQ(upper.total, 100);
@@ -73,7 +73,7 @@ TEST(evaluateSamples, UpperAndLowerSamplesWithPercents)
     EXPECT_EQ(upper.row, 1);
 
     const Sample &lower = doc->samples[1];
-    EXPECT_EQ(lower.kind, 'd');
+    EXPECT_EQ(lower.kind, Triangle::Lower);
     EXPECT_EQ(lower.parts, (std::array<float, 4>{1, 0, 1, 2}));
     EXPECT_EQ(lower.percents, (std::array<float, 4>{25, 0, 25, 50}));
     EXPECT_EQ(lower.total, 4);
@@ -114,7 +114,7 @@ TEST(evaluateSamples, HasLowerSamplesIsClearedByTheNextEvaluation)
     doc->table.setCell(1, 5, QString());
     doc->evaluateSamples();
     EXPECT_EQ(doc->diagramSettings.hasLowerSamples, 0);
-    EXPECT_EQ(doc->samples[0].kind, 't');
+    EXPECT_EQ(doc->samples[0].kind, Triangle::Upper);
 }
 
 TEST(evaluateSamples, SamplesCarryTheirGroupsSettings)
@@ -179,7 +179,7 @@ TEST(evaluateSamples, ColumnAxisPutsColumnsOnOtherAxes)
     auto swapped = documentWith({{"A", "10", "", "20", "70"}}, UserLocale::point(),
                                 [](Document &d) { d.diagramSettings.columnAxis = {0, 3, 2, 1}; });
     ASSERT_EQ(swapped->samples.size(), 1);
-    EXPECT_EQ(swapped->samples[0].kind, 't');
+    EXPECT_EQ(swapped->samples[0].kind, Triangle::Upper);
     EXPECT_EQ(swapped->samples[0].parts, (std::array<float, 4>{10, 70, 20, 0}));
 }
 
@@ -262,7 +262,7 @@ std::string evaluationResult(const Document &doc)
     }
     for (const Sample &s : doc.samples) {
         put(&s, offsetof(Sample, labelOffset));
-        out += s.kind;
+        out += static_cast<char>(s.kind);
         out += doc.samples.labelUtf8(s);
         out += '\x1e';
     }

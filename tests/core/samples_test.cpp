@@ -12,11 +12,14 @@ using namespace quarvel;
 
 namespace {
 
+// Neither triangle, as only a caller that builds samples itself makes one: such a sample is kept whole.
+constexpr Triangle kUnknownTriangle = static_cast<Triangle>('x');
+
 // A sample the way the evaluation makes it from three parts.
-Sample evaluated(char kind, float a, float b, float c, int row)
+Sample evaluated(Triangle kind, float a, float b, float c, int row)
 {
     Sample s;
-    const std::size_t axes[3] = {0, kind == 't' ? 1u : 2u, kind == 't' ? 2u : 3u};
+    const std::size_t axes[3] = {0, kind == Triangle::Upper ? 1u : 2u, kind == Triangle::Upper ? 2u : 3u};
     const float values[3] = {a, b, c};
     double total = 0;
     for (int k = 0; k < 3; ++k) {
@@ -72,7 +75,8 @@ TEST(SampleList, EvaluatedSamplesComeBackBitForBitInLittleSpace)
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
         const float scale = i % 3 == 0 ? 1e-20f : i % 3 == 1 ? 1.0f : 1e20f;
-        made.push_back(evaluated(i % 4 == 0 ? 'd' : 't', part(random) * scale, part(random), part(random) + 0.5f, i + 1));
+        const Triangle kind = i % 4 == 0 ? Triangle::Lower : Triangle::Upper;
+        made.push_back(evaluated(kind, part(random) * scale, part(random), part(random) + 0.5f, i + 1));
         list.appendSample(made.back(), labelOf(i));
     }
     ASSERT_EQ(list.size(), count);
@@ -96,12 +100,12 @@ TEST(SampleList, OtherSamplesAreKeptAsGiven)
     Sample percentsOnly; // as a caller that places samples by their percents makes them
     percentsOnly.percents = {20, 30, 50, 0};
     Sample odd = percentsOnly;
-    odd.kind = 'x';
-    Sample unusedPart = evaluated('t', 1, 2, 3, 4);
+    odd.kind = kUnknownTriangle;
+    Sample unusedPart = evaluated(Triangle::Upper, 1, 2, 3, 4);
     unusedPart.parts[3] = 7;
-    Sample wrongTotal = evaluated('d', 1, 2, 3, 5);
+    Sample wrongTotal = evaluated(Triangle::Lower, 1, 2, 3, 5);
     wrongTotal.total = 99;
-    const Sample all[] = {percentsOnly, odd, unusedPart, wrongTotal, evaluated('t', 1, 1, 2, 6)};
+    const Sample all[] = {percentsOnly, odd, unusedPart, wrongTotal, evaluated(Triangle::Upper, 1, 1, 2, 6)};
     for (const Sample &s : all)
         list.appendSample(s, "label");
     for (int k = 0; k < list.size(); ++k) {
@@ -135,7 +139,7 @@ TEST(SampleList, StretchesWrittenApartJoinInOrder)
     for (std::size_t s = 0; s < room.size(); ++s) {
         const int used = room[s] * 3 / 4;
         for (int i = 0; i < used; ++i, ++row) {
-            const char kind = row % 5 == 0 ? 'd' : 't';
+            const Triangle kind = row % 5 == 0 ? Triangle::Lower : Triangle::Upper;
             const std::array<float, 3> parts = {part(random), part(random), part(random)};
             const std::size_t g = static_cast<std::size_t>(row) % styles.size();
             const std::string label = row % 9 == 0 ? std::string() : labelOf(row);
@@ -214,14 +218,15 @@ TEST(SampleList, VisitedSamplesAreThoseIndexingGives)
     std::vector<bool> appendedWhole;
     for (int i = 0; i < 3000; ++i) {
         const float scale = i % 3 == 0 ? 1e-20f : i % 3 == 1 ? 1.0f : 1e20f;
-        Sample s = i % 90 == 1 ? evaluated('t', 0, 0, 0, i)
-                               : evaluated(i % 4 == 0 ? 'd' : 't', part(random) * scale, part(random), part(random), i);
+        const Triangle kind = i % 4 == 0 ? Triangle::Lower : Triangle::Upper;
+        Sample s = i % 90 == 1 ? evaluated(Triangle::Upper, 0, 0, 0, i)
+                               : evaluated(kind, part(random) * scale, part(random), part(random), i);
         bool whole = false;
         switch (i % 9) {
         case 2: s.total = s.total * 2 + 1; whole = true; break;        // not the total of its parts
-        case 5: s.parts[s.kind == 't' ? 3 : 1] = 1; whole = true; break; // a part its triangle does not use
+        case 5: s.parts[s.kind == Triangle::Upper ? 3 : 1] = 1; whole = true; break; // a part its triangle does not use
         case 7: s.parts = {}; whole = true; break;                      // placed by its percents alone
-        case 8: if (i % 2 == 0) { s.kind = 'x'; whole = true; } break;
+        case 8: if (i % 2 == 0) { s.kind = kUnknownTriangle; whole = true; } break;
         default: break;
         }
         appended.appendSample(s, labelFor(i));
@@ -245,7 +250,8 @@ TEST(SampleList, VisitedSamplesAreThoseIndexingGives)
     for (std::size_t s = 0; s < room.size(); ++s) {
         for (int i = 0; i < room[s] * 3 / 4; ++i, ++row) {
             const std::size_t g = static_cast<std::size_t>(row) % styles.size();
-            stretches[s].add({part(random), part(random) * 1e-6f, part(random)}, row % 3 == 0 ? 'd' : 't', row,
+            const Triangle kind = row % 3 == 0 ? Triangle::Lower : Triangle::Upper;
+            stretches[s].add({part(random), part(random) * 1e-6f, part(random)}, kind, row,
                              styles[g], indexes[g], labelFor(row));
             joinedWhole.push_back(indexes[g] == SampleList::kWhole);
         }

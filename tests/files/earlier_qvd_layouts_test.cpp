@@ -75,7 +75,7 @@ TEST(Version30Reader, ReadsSettingsOverlayGroupsAndRows)
     EXPECT_EQ(doc->table.cell(2, 2), QStringLiteral("12.5"));
     EXPECT_EQ(doc->table.cell(2, 3), QStringLiteral("1E-7"));
     EXPECT_EQ(doc->table.cell(2, 4), QStringLiteral("1E20"));
-    EXPECT_EQ(doc->samples[0].kind, 't');
+    EXPECT_EQ(doc->samples[0].kind, Triangle::Upper);
     EXPECT_EQ(doc->table.rowCount(), kMinimumGridRows);
 }
 

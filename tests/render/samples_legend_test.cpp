@@ -16,7 +16,7 @@ using namespace quarvel::test;
 
 namespace {
 
-Sample sampleAt(float bottom, float left, float right, float down = 0, char kind = 't')
+Sample sampleAt(float bottom, float left, float right, float down = 0, Triangle kind = Triangle::Upper)
 {
     Sample t;
     t.percents = {bottom, left, right, down};
@@ -71,7 +71,7 @@ TEST(Samples, HiddenForcedAndHalvedSymbols)
     Sample hidden = sampleAt(30, 30, 40);
     hidden.visible = 0;
     d.samples.appendSample(hidden, "hidden");
-    d.samples.appendSample(sampleAt(30, 0, 40, 30, 'd'), "lower");
+    d.samples.appendSample(sampleAt(30, 0, 40, 30, Triangle::Lower), "lower");
     Sample odd = sampleAt(30, 30, 40);
     odd.symbolSize = 13;
     d.samples.appendSample(odd, "");
@@ -218,8 +218,9 @@ TEST(Samples, IndexedAndWholeSamplesDrawnAsTheListGivesThem)
     for (int i = 0; i < 900; ++i) {
         const int k = i < 80 ? i : static_cast<int>(random() % 80);
         Sample s;
-        s.kind = i % 5 == 0 ? 'd' : 't';
-        const std::array<std::size_t, 3> axes = {0, s.kind == 't' ? 1u : 2u, s.kind == 't' ? 2u : 3u};
+        s.kind = i % 5 == 0 ? Triangle::Lower : Triangle::Upper;
+        const bool upper = s.kind == Triangle::Upper;
+        const std::array<std::size_t, 3> axes = {0, upper ? 1u : 2u, upper ? 2u : 3u};
         double total = 0;
         for (const std::size_t a : axes)
             total += s.parts[a] = part(random);
@@ -244,7 +245,7 @@ TEST(Samples, IndexedAndWholeSamplesDrawnAsTheListGivesThem)
     for (const Sample &s : d.samples) {
         if (!s.visible)
             continue;
-        const IntPoint p = s.kind == 't' ? f.upperSamplePixel(s.percents[0], s.percents[1], s.percents[2])
+        const IntPoint p = s.kind == Triangle::Upper ? f.upperSamplePixel(s.percents[0], s.percents[1], s.percents[2])
                                          : f.lowerSamplePixel(s.percents[0], s.percents[2], s.percents[3]);
         const int height = fontPixelHeight(s.symbolSize, 96);
         const int hw = static_cast<int>(0.5 * (height / 2) + 0.5), hh = static_cast<int>(0.5 * height + 0.5);

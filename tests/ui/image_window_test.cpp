@@ -702,7 +702,8 @@ void ImageWindowTest::valuesOfATable()
     }
 }
 
-Sample sampleAt(float bottom, float left, float right, float down = 0, char kind = 't', bool visible = true)
+Sample sampleAt(float bottom, float left, float right, float down = 0, Triangle kind = Triangle::Upper,
+                bool visible = true)
 {
     Sample s;
     s.percents = {bottom, left, right, down};
@@ -717,9 +718,9 @@ void ImageWindowTest::listsTheVisibleSamplesWithinTwoPoints()
     SampleList samples;
     samples.appendSample(sampleAt(31.99f, 30, 38.01f), "");  // 1.99 away on two axes
     samples.appendSample(sampleAt(32.0f, 30, 38), "");      // 2.00 away: out
-    samples.appendSample(sampleAt(30, 30, 40, 0, 't', false), ""); // hidden: out, keeps number 3
+    samples.appendSample(sampleAt(30, 30, 40, 0, Triangle::Upper, false), ""); // hidden: out, keeps number 3
     samples.appendSample(sampleAt(30, 30, 40), "");
-    samples.appendSample(sampleAt(30, 0, 40, 30, 'd'), ""); // lower triangle: out above the base
+    samples.appendSample(sampleAt(30, 0, 40, 30, Triangle::Lower), ""); // lower triangle: out above the base
     const CursorPosition upper{30, 30, 40, true};
     const std::vector<NearSample> near = samplesNear(samples, upper);
     QCOMPARE(near.size(), 2u);
