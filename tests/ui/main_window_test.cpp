@@ -5,6 +5,7 @@
 #include "ui/message_box_prompt.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -538,6 +539,60 @@ private slots:
         QVERIFY(window.openChosenFile({older, OpenFileType::SecondVersion}));
         f.trigger("fileSaveAs");
         QCOMPARE(f.dialogs.saveStartName, f.path("old.qvd"));
+    }
+
+    // The real save dialog: Ctrl+S opens it on the document's file, Return accepts it, and the
+    // only question is the program's own, asked once.
+    void ctrlSReturnSavesInPlaceThroughTheRealDialog()
+    {
+        ScriptedPrompt prompt;
+        QtUserDialogs dialogs;
+        QTemporaryDir dir;
+        MainWindow window(prompt, dialogs, UserLocale::point());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.startUp({});
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString survey = dir.filePath(QStringLiteral("survey.qvd"));
+        Document &document = window.activeDataWindow()->document();
+        document.table.setCell(1, 1, QStringLiteral("G"));
+        QVERIFY(window.saveChosenName(survey));
+        document.table.setCell(2, 1, QStringLiteral("H"));
+        document.modified = true;
+
+        // What the dialog showed, then the text of any box it put up of its own; a dialog still
+        // open after a few seconds is cancelled, so that a fault fails instead of hanging.
+        QStringList shown;
+        bool answered = false;
+        QTimer watch;
+        int ticks = 0;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                shown << box->text();
+                box->reject();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                if (answered || ++ticks > 100) {
+                    dialog->reject();
+                } else {
+                    answered = true;
+                    shown << dialog->directory().absolutePath() << dialog->selectedFiles().value(0);
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+                }
+            }
+        });
+        watch.start(50);
+        prompt.answers = {true};
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        watch.stop();
+        QCOMPARE(shown, (QStringList{QFileInfo(survey).absolutePath(), survey}));
+        QCOMPARE(prompt.texts(), QStringList{"survey.qvd already exists.\nDo you want to replace it?"});
+        QVERIFY(!document.modified);
+        Document reread(UserLocale::point());
+        QVERIFY(openDocument(reread, survey).ok);
+        QCOMPARE(reread.table.cell(2, 1), QStringLiteral("H"));
     }
 
     // The title bar, the maximised main window's title and the Window menu show the document's
