@@ -1,7 +1,10 @@
 #include "core/samples.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace quarvel {
 
@@ -153,6 +156,12 @@ Sample SampleList::operator[](int i) const
 void SampleList::Stretch::add(const std::array<float, 3> &parts, Triangle kind, std::int32_t row, const Style &style,
                               std::uint16_t styleIndex, std::string_view labelUtf8)
 {
+    if (m_size >= m_room) [[unlikely]] {
+        // The slots past the room are the next stretch's: a sample more than counted is dropped.
+        static std::once_flag logged;
+        std::call_once(logged, [] { qWarning("SampleList::Stretch: a sample beyond the stretch's room was dropped"); });
+        return;
+    }
     // The evaluation's samples always have the percents and total of their parts: only too many
     // styles make one whole.
     labelUtf8 = labelUtf8.substr(0, utf8Prefix(labelUtf8, kMaxLabelCharacters));

@@ -164,6 +164,7 @@ public:
     public:
         // parts: in the order the evaluation adds them (bottom, left, right or bottom, right,
         // down); style and styleIndex as styleIndex gave them, before the stretches were opened.
+        // A sample beyond the size the stretch was opened with is logged and dropped.
         void add(const std::array<float, 3> &parts, Triangle kind, std::int32_t row, const Style &style,
                  std::uint16_t styleIndex, std::string_view labelUtf8);
         int size() const { return m_size; }

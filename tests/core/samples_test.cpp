@@ -1,4 +1,5 @@
 #include "core/samples.h"
+#include "core/warning_log.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,29 @@ TEST(SampleList, StretchesWrittenApartJoinInOrder)
         expectSame(joined[i], appended[i], i);
         ASSERT_EQ(joined.labelUtf8(joined[i]), appended.labelUtf8(appended[i])) << i;
     }
+}
+
+TEST(SampleList, AStretchDropsSamplesBeyondItsRoomAndLogsOnce)
+{
+    const test::WarningLog log;
+    SampleList list;
+    const SampleList::Style style{0x123456, 9, 65, 1, 1};
+    const std::uint16_t index = list.styleIndex(style);
+    std::vector<SampleList::Stretch> stretches = list.openStretches({1, 1});
+    stretches[0].add({20, 30, 50}, Triangle::Upper, 1, style, index, "first");
+    stretches[0].add({60, 30, 10}, Triangle::Upper, 2, style, index, "beyond");
+    stretches[0].add({10, 10, 80}, Triangle::Upper, 3, style, index, "beyond");
+    stretches[1].add({40, 40, 20}, Triangle::Lower, 4, style, index, "second");
+    EXPECT_EQ(stretches[0].size(), 1);
+    list.closeStretches(stretches);
+
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].row, 1);
+    EXPECT_EQ(list.labelUtf8(list[0]), "first");
+    EXPECT_EQ(list[1].row, 4);
+    EXPECT_EQ(list[1].kind, Triangle::Lower);
+    EXPECT_EQ(list.labelUtf8(list[1]), "second");
+    EXPECT_EQ(log.count(QStringLiteral("SampleList::Stretch")), 1);
 }
 
 namespace {
