@@ -85,6 +85,9 @@ QString exportDocument(Document &document, const QString &path, ExportFormat for
     const int width = options.width;
     const int height = imageHeightFor(width);
     const int dpi = options.dpi;
+    // The system would take the name up to a NUL, and an empty one as the working folder's.
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
+        return QStringLiteral("cannot write ") + path + QStringLiteral(": not a file name");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();

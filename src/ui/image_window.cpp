@@ -5,6 +5,7 @@
 #include "render/qpainter_canvas.h"
 #include "ui/cursors.h"
 #include "ui/text_input_dialog.h"
+#include "ui/user_dialogs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -1417,12 +1417,12 @@ void ImageWindow::openOverlayFile()
         chosen = m_host.chooseOverlayToOpen();
     } else {
         const QString extended = QStringLiteral("Extended Overlay files (*.xvl)");
-        QString filter = extended;
-        const QString name = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Open overlay"), QString(),
-            extended + QStringLiteral(";;Overlay files (*.ovl)"), &filter);
-        if (!name.isEmpty())
-            chosen.emplace(name, filter == extended ? OverlayFileType::Extended : OverlayFileType::Text);
+        const std::optional<FileChoice> choice =
+            chooseFile(this, QStringLiteral("Open overlay"), extended + QStringLiteral(";;Overlay files (*.ovl)"),
+                       FileDialogPurpose::Open);
+        if (choice)
+            chosen.emplace(choice->name,
+                           choice->filter == extended ? OverlayFileType::Extended : OverlayFileType::Text);
     }
     if (!chosen)
         return;
@@ -1445,8 +1445,10 @@ void ImageWindow::saveOverlay()
         return;
     const QString name = m_host.chooseOverlayToSave
                              ? m_host.chooseOverlayToSave()
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("Save overlay"), QString(),
-                                                            QStringLiteral("Extended Overlay files (*.xvl)"));
+                             : chooseFile(this, QStringLiteral("Save overlay"),
+                                          QStringLiteral("Extended Overlay files (*.xvl)"), FileDialogPurpose::Save)
+                                   .value_or(FileChoice{})
+                                   .name;
     if (!name.isEmpty()) {
         const OverlaySaveResult result = saveOverlayFile(document->overlayList, name);
         if (!result.ok) {
@@ -1709,12 +1711,13 @@ void ImageWindow::exportImage()
 {
     if (!m_host.activeDocument || !m_host.activeDocument())
         return;
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export"), QString(),
-        QStringLiteral("PNG image (*.png);;SVG picture (*.svg);;PDF document (*.pdf)"), &filter);
-    if (path.isEmpty())
+    const std::optional<FileChoice> choice =
+        chooseFile(this, QStringLiteral("Export"),
+                   QStringLiteral("PNG image (*.png);;SVG picture (*.svg);;PDF document (*.pdf)"), FileDialogPurpose::Save);
+    if (!choice)
         return;
+    const QString &path = choice->name;
+    const QString &filter = choice->filter;
     QString chosen = path;
     if (!exportFormatFromPath(chosen)) {
         if (filter.contains(QLatin1String("*.svg")))

@@ -36,6 +36,22 @@ std::optional<QString> runFileDialog(QFileDialog &dialog)
     return name;
 }
 
+std::optional<FileChoice> chooseFile(QWidget *parent, const QString &caption, const QString &filters,
+                                     FileDialogPurpose purpose)
+{
+    QFileDialog dialog(parent, caption, QString(), filters);
+    if (purpose == FileDialogPurpose::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    const std::optional<QString> name = runFileDialog(dialog);
+    if (!name)
+        return std::nullopt;
+    return FileChoice{*name, dialog.selectedNameFilter()};
+}
+
 QStringList openFilters()
 {
     QStringList filters;

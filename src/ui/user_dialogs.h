@@ -44,6 +44,17 @@ OpenFileType openFileTypeOfFilter(const QString &filter);
 // when it was cancelled or the name is not one a file can have.
 std::optional<QString> runFileDialog(QFileDialog &dialog);
 
+// A file dialog for the image window's files (overlays, exported pictures), run as runFileDialog
+// runs one: the chosen name and the filter it was chosen under.
+struct FileChoice
+{
+    QString name;
+    QString filter;
+};
+enum class FileDialogPurpose { Open, Save };
+std::optional<FileChoice> chooseFile(QWidget *parent, const QString &caption, const QString &filters,
+                                     FileDialogPurpose purpose);
+
 class QtUserDialogs final : public UserDialogs
 {
 public:

@@ -1089,7 +1089,12 @@ void ImageWindowTest::anExportThatFailsSaysSoAndChangesNothing()
     const DiagramSettings before = doc().diagramSettings;
     QVERIFY(!(window().exportTo(QStringLiteral("/nonexistent-folder/d.png"), 800)));
     QVERIFY(!(window().exportTo(QStringLiteral("/tmp/d.bmp"), 800)));
-    QCOMPARE(prompt.warnings.size(), 2);
+    // A name with a NUL (pasted junk) is refused whole: the system would write the part before it.
+    QTemporaryDir dir;
+    const QString beforeNul = dir.filePath(QStringLiteral("kept.png"));
+    QVERIFY(!(window().exportTo(beforeNul + QChar(u'\0') + QStringLiteral(".png"), 800)));
+    QVERIFY(!QFile::exists(beforeNul));
+    QCOMPARE(prompt.warnings.size(), 3);
     QCOMPARE(std::memcmp(&before, &doc().diagramSettings, sizeof before), 0);
     QVERIFY(!(doc().modified));
 }
