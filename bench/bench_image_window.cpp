@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     window.resize(1280, 900);
     window.show();
     QApplication::processEvents();
-    window.controls().bbCenter->click();
+    window.controls().center->click();
     std::printf("redraw, %d visible samples, zoom step 1, %d x %d image: %.1f ms (median of 15)\n",
                 active->samples.size(), window.imageWidth(), window.imageHeight(),
                 1000 * bench::medianSeconds(15, {}, [&] { window.redraw(); }));
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     std::unique_ptr<Document> large = documentOf(1000000);
     active = large.get();
     window.redraw();
-    QWidget *image = window.controls().imagen;
+    QWidget *image = window.controls().imageView;
     const DrawnFrame &frame = window.frame();
     const QPoint centre(static_cast<int>(frame.apexX), static_cast<int>((frame.apexY + frame.leftY) / 2));
     int step = 0;
@@ -107,8 +107,9 @@ int main(int argc, char **argv)
                 large->samples.size(), found, 1000 * search);
 
     const std::vector<NearSample> near = samplesNear(large->samples, position);
-    const std::array<QString, 4> captions{window.controls().marc[0]->text(), window.controls().marc[1]->text(),
-                                          window.controls().marc[2]->text(), window.controls().marc[3]->text()};
+    const std::array<QString, 4> captions{
+        window.controls().readOutCaptions[0]->text(), window.controls().readOutCaptions[1]->text(),
+        window.controls().readOutCaptions[2]->text(), window.controls().readOutCaptions[3]->text()};
     const double fill = bench::medianSeconds(5, [&] { window.pointInfo()->hide(); }, [&] {
         window.pointInfo()->showLines(pointInfoLines(large->samples, near, captions, large->locale()), QPoint(0, 0));
     });

@@ -97,13 +97,13 @@ int main(int argc, char **argv)
     image->showNormal();
     image->resize(1400, 1000);
     QApplication::processEvents();
-    image->controls().bbCenter->click();
+    image->controls().center->click();
     QApplication::processEvents();
     std::printf("%d samples in 5 groups; image window %d x %d, picture %d x %d, %d runs each\n",
                 document.samples.size(), image->width(), image->height(), image->imageWidth(), image->imageHeight(),
                 runs);
 
-    QWidget *imagen = image->controls().imagen;
+    QWidget *imageView = image->controls().imageView;
     const DrawnFrame &frame = image->frame();
     // The middle of the triangle, where the samples are densest, and a corner where there are none.
     const QPoint dense(static_cast<int>(frame.apexX), static_cast<int>(frame.apexY + frame.height * 0.6f));
@@ -112,11 +112,11 @@ int main(int argc, char **argv)
 
     int step = 0;
     print("read-out of one mouse move", bench::medianTimes(runs, {}, [&] {
-              sendMouse(imagen, QEvent::MouseMove, dense + QPoint(step++ % 40, 0), Qt::NoButton, Qt::NoButton);
+              sendMouse(imageView, QEvent::MouseMove, dense + QPoint(step++ % 40, 0), Qt::NoButton, Qt::NoButton);
               settle();
           }));
 
-    sendMouse(imagen, QEvent::MouseMove, dense, Qt::NoButton, Qt::NoButton);
+    sendMouse(imageView, QEvent::MouseMove, dense, Qt::NoButton, Qt::NoButton);
     const CursorPosition position = image->cursorPosition();
     std::size_t near = 0;
     print("point information search alone",
@@ -124,8 +124,8 @@ int main(int argc, char **argv)
 
     const qint64 drawn = image->image().cacheKey();
     const auto click = [&](QPoint at) {
-        sendMouse(imagen, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(imagen, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        sendMouse(imageView, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(imageView, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         settle();
     };
     const auto hidePopUp = [&] {
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     print(what, clickDense);
     (void)lines;
 
-    sendMouse(imagen, QEvent::MouseMove, empty, Qt::NoButton, Qt::NoButton);
+    sendMouse(imageView, QEvent::MouseMove, empty, Qt::NoButton, Qt::NoButton);
     print("click in View mode, no sample near", bench::medianTimes(runs, hidePopUp, [&] { click(empty); }));
     std::printf("the clicks drew the diagram again: %s\n", image->image().cacheKey() == drawn ? "no" : "YES");
 

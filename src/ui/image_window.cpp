@@ -53,7 +53,7 @@ namespace quarvel {
 ImageView::ImageView(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Imagen"));
+    setObjectName(QStringLiteral("imageView"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -248,13 +248,13 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_c.scrollBox = new QScrollArea(central);
-    m_c.scrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    m_c.scrollBox->setObjectName(QStringLiteral("scrollBox"));
     m_c.scrollBox->setFrameShape(QFrame::NoFrame);
     m_c.scrollBox->setWidgetResizable(false);
     m_c.scrollBox->setAlignment(Qt::AlignCenter);
-    m_c.imagen = new ImageView;
-    m_c.imagen->setImage(&m_image);
-    m_c.scrollBox->setWidget(m_c.imagen);
+    m_c.imageView = new ImageView;
+    m_c.imageView->setImage(&m_image);
+    m_c.scrollBox->setWidget(m_c.imageView);
     // Ctrl + wheel over the image or the view around it.
     m_c.scrollBox->viewport()->installEventFilter(this);
     layout->addWidget(m_c.scrollBox, 1);
@@ -262,13 +262,13 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
 
     createToolBars();
     createDesignPanel();
-    layout->addWidget(m_c.coolBar2);
+    layout->addWidget(m_c.designPanel);
 
-    connect(m_c.imagen, &ImageView::pressed, this, &ImageWindow::imagePressed);
-    connect(m_c.imagen, &ImageView::moved, this, &ImageWindow::imageMoved);
-    connect(m_c.imagen, &ImageView::released, this, &ImageWindow::imageReleased);
-    connect(m_c.imagen, &ImageView::clicked, this, &ImageWindow::imageClicked);
-    connect(m_c.imagen, &ImageView::doubleClicked, this, &ImageWindow::imageDoubleClicked);
+    connect(m_c.imageView, &ImageView::pressed, this, &ImageWindow::imagePressed);
+    connect(m_c.imageView, &ImageView::moved, this, &ImageWindow::imageMoved);
+    connect(m_c.imageView, &ImageView::released, this, &ImageWindow::imageReleased);
+    connect(m_c.imageView, &ImageView::clicked, this, &ImageWindow::imageClicked);
+    connect(m_c.imageView, &ImageView::doubleClicked, this, &ImageWindow::imageDoubleClicked);
 
     m_pointInfo = new PointInfo(this);
     m_textDialog = new TextInputDialog(this);
@@ -278,7 +278,7 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     // The image starts as wide as the screen beside the design panel.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
-    setImageWidth(std::max(screenWidth - m_c.coolBar2->width(), 2));
+    setImageWidth(std::max(screenWidth - m_c.designPanel->width(), 2));
 
     if (Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr)
         setWindowTitle(document->caption);
@@ -298,11 +298,11 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     };
     shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal),
               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
-             m_c.bbIn, &ImageWindow::zoomIn);
-    shortcut({QKeySequence::ZoomOut, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)}, m_c.bbOut,
-             &ImageWindow::zoomOut);
+             m_c.zoomIn, &ImageWindow::zoomIn);
+    shortcut({QKeySequence::ZoomOut, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)},
+             m_c.zoomOut, &ImageWindow::zoomOut);
     shortcut({QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_0)},
-             m_c.bbCenter, &ImageWindow::fitToView);
+             m_c.center, &ImageWindow::fitToView);
 }
 
 ImageWindow::~ImageWindow()
@@ -313,60 +313,60 @@ ImageWindow::~ImageWindow()
 
 void ImageWindow::createToolBars()
 {
-    m_c.toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
-    m_c.toolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    m_c.toolBar2->setMovable(false);
-    QToolBar *bar = m_c.toolBar2;
-    m_c.bbData = toolButton(bar, "BBdata", QStringLiteral("Back"), QStringLiteral("Back to data window"));
-    m_c.design = toolButton(bar, "ToolButton1", QStringLiteral("Design"), QStringLiteral("Show or hide the design tool"));
+    m_c.toolBar = addToolBar(QStringLiteral("Tools"));
+    m_c.toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_c.toolBar->setMovable(false);
+    QToolBar *bar = m_c.toolBar;
+    m_c.showData = toolButton(bar, "showData", QStringLiteral("Back"), QStringLiteral("Back to data window"));
+    m_c.design = toolButton(bar, "design", QStringLiteral("Design"), QStringLiteral("Show or hide the design tool"));
     // Distinct captions: two buttons both called "Zoom" left the user to guess.
-    m_c.bbOut = toolButton(bar, "BBout", QStringLiteral("Zoom out"), QStringLiteral("Zoom less"));
-    m_c.bbCenter = toolButton(bar, "BBcenter", QStringLiteral("Center"), QStringLiteral("Zoom to full triangle"));
-    m_c.bbIn = toolButton(bar, "BBin", QStringLiteral("Zoom in"), QStringLiteral("Zoom more"));
-    m_c.dataOptions = toolButton(bar, "ToolButton2", QStringLiteral("Data"), QStringLiteral("Show data options"));
-    m_c.bbOptions = toolButton(bar, "BBOptions", QStringLiteral("Options"), QStringLiteral("Show options window"));
-    m_c.bbCopy = toolButton(bar, "BBCopy", QStringLiteral("Copy"), QStringLiteral("Copy image to memory"));
-    m_c.bbPrint = toolButton(bar, "BBprint", QStringLiteral("Print"), QStringLiteral("Print image"));
-    m_c.bbExport = toolButton(bar, "BBexport", QStringLiteral("Export"), QStringLiteral("Save image to a file"));
+    m_c.zoomOut = toolButton(bar, "zoomOut", QStringLiteral("Zoom out"), QStringLiteral("Zoom less"));
+    m_c.center = toolButton(bar, "center", QStringLiteral("Center"), QStringLiteral("Zoom to full triangle"));
+    m_c.zoomIn = toolButton(bar, "zoomIn", QStringLiteral("Zoom in"), QStringLiteral("Zoom more"));
+    m_c.dataOptions = toolButton(bar, "dataOptions", QStringLiteral("Data"), QStringLiteral("Show data options"));
+    m_c.showOptions = toolButton(bar, "showOptions", QStringLiteral("Options"), QStringLiteral("Show options window"));
+    m_c.copyImage = toolButton(bar, "copyImage", QStringLiteral("Copy"), QStringLiteral("Copy image to memory"));
+    m_c.printImage = toolButton(bar, "printImage", QStringLiteral("Print"), QStringLiteral("Print image"));
+    m_c.exportImage = toolButton(bar, "exportImage", QStringLiteral("Export"), QStringLiteral("Save image to a file"));
 
-    connect(m_c.bbData, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_c.showData, &QToolButton::clicked, this, &QWidget::close);
     connect(m_c.design, &QToolButton::clicked, this, &ImageWindow::toggleDesign);
-    connect(m_c.bbOut, &QToolButton::clicked, this, &ImageWindow::zoomOut);
-    connect(m_c.bbCenter, &QToolButton::clicked, this, &ImageWindow::fitToView);
-    connect(m_c.bbIn, &QToolButton::clicked, this, &ImageWindow::zoomIn);
+    connect(m_c.zoomOut, &QToolButton::clicked, this, &ImageWindow::zoomOut);
+    connect(m_c.center, &QToolButton::clicked, this, &ImageWindow::fitToView);
+    connect(m_c.zoomIn, &QToolButton::clicked, this, &ImageWindow::zoomIn);
     connect(m_c.dataOptions, &QToolButton::clicked, this, &ImageWindow::dataOptionsRequested);
-    connect(m_c.bbOptions, &QToolButton::clicked, this, &ImageWindow::triangleOptionsRequested);
-    connect(m_c.bbCopy, &QToolButton::clicked, this, &ImageWindow::copyImage);
-    connect(m_c.bbPrint, &QToolButton::clicked, this, &ImageWindow::print);
-    connect(m_c.bbExport, &QToolButton::clicked, this, &ImageWindow::exportImage);
+    connect(m_c.showOptions, &QToolButton::clicked, this, &ImageWindow::triangleOptionsRequested);
+    connect(m_c.copyImage, &QToolButton::clicked, this, &ImageWindow::copyImage);
+    connect(m_c.printImage, &QToolButton::clicked, this, &ImageWindow::print);
+    connect(m_c.exportImage, &QToolButton::clicked, this, &ImageWindow::exportImage);
 
     addToolBarBreak();
-    m_c.toolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    m_c.toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_c.toolBar1->setMovable(false);
-    static const char *captions[] = {"MarcX", "MarcY", "MarcZ", "MarcW"};
-    static const char *fields[] = {"EditBottom", "EditLeft", "EditRight", "EditW"};
+    m_c.readOutBar = addToolBar(QStringLiteral("Coordinates"));
+    m_c.readOutBar->setObjectName(QStringLiteral("readOutBar"));
+    m_c.readOutBar->setMovable(false);
+    static const char *captions[] = {"bottomCaption", "leftCaption", "rightCaption", "downCaption"};
+    static const char *fields[] = {"bottomValue", "leftValue", "rightValue", "downValue"};
     for (std::size_t i = 0; i < 4; ++i) {
-        m_c.marc[i] = readOutCaption(m_c.toolBar1, captions[i]);
-        m_c.toolBar1->addWidget(m_c.marc[i]);
-        m_c.edit[i] = readOutField(m_c.toolBar1, fields[i]);
-        m_c.toolBar1->addWidget(m_c.edit[i]);
+        m_c.readOutCaptions[i] = readOutCaption(m_c.readOutBar, captions[i]);
+        m_c.readOutBar->addWidget(m_c.readOutCaptions[i]);
+        m_c.readOutFields[i] = readOutField(m_c.readOutBar, fields[i]);
+        m_c.readOutBar->addWidget(m_c.readOutFields[i]);
     }
 }
 
 void ImageWindow::createDesignPanel()
 {
-    m_c.coolBar2 = new QWidget;
-    m_c.coolBar2->setObjectName(QStringLiteral("CoolBar2"));
-    auto *column = new QVBoxLayout(m_c.coolBar2);
+    m_c.designPanel = new QWidget;
+    m_c.designPanel->setObjectName(QStringLiteral("designPanel"));
+    auto *column = new QVBoxLayout(m_c.designPanel);
     column->setContentsMargins(2, 2, 2, 2);
 
-    m_c.groupBox2 = new QGroupBox(QStringLiteral("Overlay"), m_c.coolBar2);
-    m_c.groupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto *overlay = new QVBoxLayout(m_c.groupBox2);
+    m_c.overlayBox = new QGroupBox(QStringLiteral("Overlay"), m_c.designPanel);
+    m_c.overlayBox->setObjectName(QStringLiteral("overlayBox"));
+    auto *overlay = new QVBoxLayout(m_c.overlayBox);
     auto *tools = new QGridLayout;
     const auto tool = [&](const char *name, const QString &caption, const QString &hint, int row, int col) {
-        auto *button = new QToolButton(m_c.groupBox2);
+        auto *button = new QToolButton(m_c.overlayBox);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
         button->setToolTip(hint);
@@ -375,123 +375,128 @@ void ImageWindow::createDesignPanel()
         tools->addWidget(button, row, col);
         return button;
     };
-    m_c.sbArrow = tool("SBarrow", QStringLiteral("Select"), QStringLiteral("Select a line"), 0, 0);
-    m_c.sbLine = tool("SBline", QStringLiteral("Line"), QStringLiteral("Add a rect line"), 0, 1);
-    m_c.sbDelete = tool("SBdelete", QStringLiteral("Delete"), QStringLiteral("Delete a line"), 0, 2);
-    m_c.sbTexto = tool("SBtexto", QStringLiteral("Text"), QStringLiteral("Add a text label"), 1, 0);
-    m_c.sbElipse = tool("SBelipse", QStringLiteral("Ellipse"), QStringLiteral("Add an ellipse"), 1, 1);
-    m_c.sbBezier = tool("SBbezier", QStringLiteral("Curve"), QStringLiteral("Add a curve line"), 1, 2);
-    m_c.sbArrow->setChecked(true);
+    m_c.selectTool = tool("selectTool", QStringLiteral("Select"), QStringLiteral("Select a line"), 0, 0);
+    m_c.lineTool = tool("lineTool", QStringLiteral("Line"), QStringLiteral("Add a rect line"), 0, 1);
+    m_c.deleteTool = tool("deleteTool", QStringLiteral("Delete"), QStringLiteral("Delete a line"), 0, 2);
+    m_c.textTool = tool("textTool", QStringLiteral("Text"), QStringLiteral("Add a text label"), 1, 0);
+    m_c.ellipseTool = tool("ellipseTool", QStringLiteral("Ellipse"), QStringLiteral("Add an ellipse"), 1, 1);
+    m_c.curveTool = tool("curveTool", QStringLiteral("Curve"), QStringLiteral("Add a curve line"), 1, 2);
+    m_c.selectTool->setChecked(true);
     overlay->addLayout(tools);
-    m_c.sbLinea = styleList(m_c.groupBox2, "SBlinea", QStringLiteral("Line style"),
-                            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, StyleKind::Line);
-    m_c.sbRelleno = styleList(m_c.groupBox2, "SBrelleno", QStringLiteral("Fill pattern"),
-                              {QStringLiteral("Solid"), QStringLiteral("Clear"), QStringLiteral("Left Diagonal"),
-                               QStringLiteral("Right Diagonal"), QStringLiteral("Cross"),
-                               QStringLiteral("Diagonal Cross"), QStringLiteral("Horizontal"),
-                               QStringLiteral("Vertical")},
-                              StyleKind::Fill);
-    m_c.sbColor = new ColorList(m_c.groupBox2);
-    m_c.sbColor->setObjectName(QStringLiteral("SBcolor"));
-    m_c.sbColor->setToolTip(QStringLiteral("Line color"));
-    m_c.sbColor->setCurrentIndex(-1);
-    m_c.sbWidth = styleList(m_c.groupBox2, "SBwidth", QStringLiteral("Line width"),
-                            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, StyleKind::Width);
-    for (QComboBox *list : {m_c.sbLinea, m_c.sbRelleno, static_cast<QComboBox *>(m_c.sbColor), m_c.sbWidth})
+    m_c.overlayLineStyle = styleList(
+        m_c.overlayBox, "overlayLineStyle", QStringLiteral("Line style"),
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, StyleKind::Line);
+    m_c.overlayFillStyle =
+        styleList(m_c.overlayBox, "overlayFillStyle", QStringLiteral("Fill pattern"),
+                  {QStringLiteral("Solid"), QStringLiteral("Clear"), QStringLiteral("Left Diagonal"),
+                   QStringLiteral("Right Diagonal"), QStringLiteral("Cross"), QStringLiteral("Diagonal Cross"),
+                   QStringLiteral("Horizontal"), QStringLiteral("Vertical")},
+                  StyleKind::Fill);
+    m_c.overlayColor = new ColorList(m_c.overlayBox);
+    m_c.overlayColor->setObjectName(QStringLiteral("overlayColor"));
+    m_c.overlayColor->setToolTip(QStringLiteral("Line color"));
+    m_c.overlayColor->setCurrentIndex(-1);
+    m_c.overlayLineWidth = styleList(m_c.overlayBox, "overlayLineWidth", QStringLiteral("Line width"),
+                                     {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, StyleKind::Width);
+    for (QComboBox *list :
+         {m_c.overlayLineStyle, m_c.overlayFillStyle, static_cast<QComboBox *>(m_c.overlayColor), m_c.overlayLineWidth})
         overlay->addWidget(list);
-    m_c.btClear = new QPushButton(QStringLiteral("Clear overlay"), m_c.groupBox2);
-    m_c.btClear->setObjectName(QStringLiteral("btClear"));
-    m_c.btOpenOver = new QPushButton(QStringLiteral("Open overlay"), m_c.groupBox2);
-    m_c.btOpenOver->setObjectName(QStringLiteral("btOpenOver"));
-    m_c.btSaveOver = new QPushButton(QStringLiteral("Save overlay"), m_c.groupBox2);
-    m_c.btSaveOver->setObjectName(QStringLiteral("btSaveOver"));
-    for (QPushButton *button : {m_c.btClear, m_c.btOpenOver, m_c.btSaveOver})
+    m_c.clearOverlay = new QPushButton(QStringLiteral("Clear overlay"), m_c.overlayBox);
+    m_c.clearOverlay->setObjectName(QStringLiteral("clearOverlay"));
+    m_c.openOverlay = new QPushButton(QStringLiteral("Open overlay"), m_c.overlayBox);
+    m_c.openOverlay->setObjectName(QStringLiteral("openOverlay"));
+    m_c.saveOverlay = new QPushButton(QStringLiteral("Save overlay"), m_c.overlayBox);
+    m_c.saveOverlay->setObjectName(QStringLiteral("saveOverlay"));
+    for (QPushButton *button : {m_c.clearOverlay, m_c.openOverlay, m_c.saveOverlay})
         overlay->addWidget(button);
-    connect(m_c.sbArrow, &QToolButton::clicked, this, &ImageWindow::selectTool);
-    connect(m_c.sbLine, &QToolButton::clicked, this,
+    connect(m_c.selectTool, &QToolButton::clicked, this, &ImageWindow::selectTool);
+    connect(m_c.lineTool, &QToolButton::clicked, this,
             [this] { toolClicked(0, 0, diagramCursor(DiagramCursor::OpenCross)); });
-    connect(m_c.sbBezier, &QToolButton::clicked, this,
+    connect(m_c.curveTool, &QToolButton::clicked, this,
             [this] { toolClicked(0, 1, diagramCursor(DiagramCursor::OpenCross)); });
-    connect(m_c.sbElipse, &QToolButton::clicked, this,
+    connect(m_c.ellipseTool, &QToolButton::clicked, this,
             [this] { toolClicked(0, 2, diagramCursor(DiagramCursor::OpenCross)); });
-    connect(m_c.sbTexto, &QToolButton::clicked, this, [this] {
+    connect(m_c.textTool, &QToolButton::clicked, this, [this] {
         m_textDialog->setText(QString());
         toolClicked(8, 3, QCursor(Qt::IBeamCursor));
     });
-    connect(m_c.sbDelete, &QToolButton::clicked, this,
+    connect(m_c.deleteTool, &QToolButton::clicked, this,
             [this] { toolClicked(6, m_toolKind, QCursor(Qt::UpArrowCursor)); });
-    connect(m_c.sbLinea, &QComboBox::activated, this,
-            [this](int item) { styleChosen([item](VectorLine &o) { o.lineStyle = static_cast<std::uint8_t>(item); }); });
-    connect(m_c.sbRelleno, &QComboBox::activated, this, [this](int item) {
+    connect(m_c.overlayLineStyle, &QComboBox::activated, this, [this](int item) {
+        styleChosen([item](VectorLine &o) { o.lineStyle = static_cast<std::uint8_t>(item); });
+    });
+    connect(m_c.overlayFillStyle, &QComboBox::activated, this, [this](int item) {
         if (item >= 0 && item < 8)
             styleChosen([item](VectorLine &o) { o.fill = kFillOfItem[item]; });
     });
-    connect(m_c.sbColor, &ColorList::colorChosen, this,
+    connect(m_c.overlayColor, &ColorList::colorChosen, this,
             [this](ColorRef color) { styleChosen([color](VectorLine &o) { o.color = color; }); });
-    connect(m_c.sbWidth, &QComboBox::activated, this,
+    connect(m_c.overlayLineWidth, &QComboBox::activated, this,
             [this](int item) { styleChosen([item](VectorLine &o) { o.width = item + 1; }); });
-    connect(m_c.btClear, &QPushButton::clicked, this, &ImageWindow::clearOverlay);
-    connect(m_c.btOpenOver, &QPushButton::clicked, this, &ImageWindow::openOverlayFile);
-    connect(m_c.btSaveOver, &QPushButton::clicked, this, &ImageWindow::saveOverlay);
+    connect(m_c.clearOverlay, &QPushButton::clicked, this, &ImageWindow::clearOverlay);
+    connect(m_c.openOverlay, &QPushButton::clicked, this, &ImageWindow::openOverlayFile);
+    connect(m_c.saveOverlay, &QPushButton::clicked, this, &ImageWindow::saveOverlay);
 
-    m_c.panel3 = new QWidget(m_c.coolBar2);
-    m_c.panel3->setObjectName(QStringLiteral("Panel3"));
-    auto *panel = new QVBoxLayout(m_c.panel3);
+    m_c.modePanel = new QWidget(m_c.designPanel);
+    m_c.modePanel->setObjectName(QStringLiteral("modePanel"));
+    auto *panel = new QVBoxLayout(m_c.modePanel);
     panel->setContentsMargins(0, 0, 0, 0);
-    m_c.modos = new QGroupBox(QStringLiteral("Mode"), m_c.panel3);
-    m_c.modos->setObjectName(QStringLiteral("Modos"));
-    auto *items = new QVBoxLayout(m_c.modos);
+    m_c.modeBox = new QGroupBox(QStringLiteral("Mode"), m_c.modePanel);
+    m_c.modeBox->setObjectName(QStringLiteral("modeBox"));
+    auto *items = new QVBoxLayout(m_c.modeBox);
     m_c.modeGroup = new QButtonGroup(this);
     static const char *modeNames[] = {"View mode", "Edit Overlay", "Set Subtriangle", "Move Legend"};
+    static const char *modeObjectNames[] = {"viewMode", "editOverlayMode", "setSubtriangleMode", "moveLegendMode"};
     for (int i = 0; i < 4; ++i) {
-        auto *item = new QRadioButton(QLatin1String(modeNames[i]), m_c.modos);
-        item->setObjectName(QStringLiteral("ModosItem%1").arg(i));
+        auto *item = new QRadioButton(QLatin1String(modeNames[i]), m_c.modeBox);
+        item->setObjectName(QLatin1String(modeObjectNames[i]));
         m_c.modeItems[static_cast<std::size_t>(i)] = item;
         m_c.modeGroup->addButton(item, i);
         items->addWidget(item);
     }
     m_c.modeItems[0]->setChecked(true);
-    panel->addWidget(m_c.modos);
+    panel->addWidget(m_c.modeBox);
     connect(m_c.modeGroup, &QButtonGroup::idToggled, this, [this](int item, bool checked) {
         if (checked)
             setMode(item);
     });
 
-    m_c.groupBox3 = new QGroupBox(QStringLiteral("Options"), m_c.coolBar2);
-    m_c.groupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto *options = new QVBoxLayout(m_c.groupBox3);
+    m_c.optionsBox = new QGroupBox(QStringLiteral("Options"), m_c.designPanel);
+    m_c.optionsBox->setObjectName(QStringLiteral("optionsBox"));
+    auto *options = new QVBoxLayout(m_c.optionsBox);
     const auto checkBox = [&](const char *name, const QString &caption) {
-        auto *box = new QCheckBox(caption, m_c.groupBox3);
+        auto *box = new QCheckBox(caption, m_c.optionsBox);
         box->setObjectName(QLatin1String(name));
         options->addWidget(box);
         return box;
     };
-    m_c.cbSubtriangle = checkBox("CBsubtriangle", QStringLiteral("Subtriangle"));
-    m_c.cbAdjust = checkBox("CBadjust", QStringLiteral("Adjust to window"));
-    m_c.cbHide = checkBox("CBhide", QStringLiteral("Hide points"));
-    m_c.cbHideOver = checkBox("CBhideover", QStringLiteral("Hide overlay"));
-    m_c.cbClip = checkBox("CBclip", QStringLiteral("Show clipping area"));
-    m_c.cbSnap = checkBox("CBsnap", QStringLiteral("Snap to integer"));
-    m_c.cbAdjust->setEnabled(false);
-    m_c.cbSnap->setChecked(true);
-    m_c.cbSnap->setEnabled(false);
+    m_c.subtriangle = checkBox("subtriangle", QStringLiteral("Subtriangle"));
+    m_c.adjustToWindow = checkBox("adjustToWindow", QStringLiteral("Adjust to window"));
+    m_c.hidePoints = checkBox("hidePoints", QStringLiteral("Hide points"));
+    m_c.hideOverlay = checkBox("hideOverlay", QStringLiteral("Hide overlay"));
+    m_c.showClippingArea = checkBox("showClippingArea", QStringLiteral("Show clipping area"));
+    m_c.snapToInteger = checkBox("snapToInteger", QStringLiteral("Snap to integer"));
+    m_c.adjustToWindow->setEnabled(false);
+    m_c.snapToInteger->setChecked(true);
+    m_c.snapToInteger->setEnabled(false);
     // toggled, not clicked: the actions run also when the program changes a box.
-    connect(m_c.cbSubtriangle, &QCheckBox::toggled, this, &ImageWindow::subtriangleToggled);
-    connect(m_c.cbAdjust, &QCheckBox::toggled, this, &ImageWindow::adjustToggled);
-    connect(m_c.cbHide, &QCheckBox::toggled, this, &ImageWindow::hideToggled);
-    connect(m_c.cbHideOver, &QCheckBox::toggled, this, &ImageWindow::hideOverlayToggled);
-    connect(m_c.cbClip, &QCheckBox::toggled, this, &ImageWindow::clipToggled);
-    connect(m_c.cbSnap, &QCheckBox::toggled, this, &ImageWindow::snapToggled);
+    connect(m_c.subtriangle, &QCheckBox::toggled, this, &ImageWindow::subtriangleToggled);
+    connect(m_c.adjustToWindow, &QCheckBox::toggled, this, &ImageWindow::adjustToWindowToggled);
+    connect(m_c.hidePoints, &QCheckBox::toggled, this, &ImageWindow::hidePointsToggled);
+    connect(m_c.hideOverlay, &QCheckBox::toggled, this, &ImageWindow::hideOverlayToggled);
+    connect(m_c.showClippingArea, &QCheckBox::toggled, this, &ImageWindow::showClippingAreaToggled);
+    connect(m_c.snapToInteger, &QCheckBox::toggled, this, &ImageWindow::snapToIntegerToggled);
 
-    const int groupWidth = std::max(static_cast<int>(1.1 * m_c.sbLinea->sizeHint().width()),
-                                    static_cast<int>(1.2 * m_c.cbClip->sizeHint().width()));
-    for (QWidget *group : {static_cast<QWidget *>(m_c.groupBox2), static_cast<QWidget *>(m_c.groupBox3), m_c.panel3})
+    const int groupWidth = std::max(static_cast<int>(1.1 * m_c.overlayLineStyle->sizeHint().width()),
+                                    static_cast<int>(1.2 * m_c.showClippingArea->sizeHint().width()));
+    for (QWidget *group :
+         {static_cast<QWidget *>(m_c.overlayBox), static_cast<QWidget *>(m_c.optionsBox), m_c.modePanel})
         group->setFixedWidth(groupWidth);
-    column->addWidget(m_c.groupBox2);
-    column->addWidget(m_c.panel3);
-    column->addWidget(m_c.groupBox3);
+    column->addWidget(m_c.overlayBox);
+    column->addWidget(m_c.modePanel);
+    column->addWidget(m_c.optionsBox);
     column->addStretch(1);
-    m_c.coolBar2->setFixedWidth(groupWidth + column->contentsMargins().left() + column->contentsMargins().right());
+    m_c.designPanel->setFixedWidth(groupWidth + column->contentsMargins().left() + column->contentsMargins().right());
 }
 
 void ImageWindow::setImageWidth(int width)
@@ -499,46 +504,46 @@ void ImageWindow::setImageWidth(int width)
     // In the screen's own pixels, so that the diagram is sharp on a high-resolution screen; the
     // window measures it in logical pixels, as the mouse reports them.
     const QSize size(width, imageHeightFor(width));
-    const qreal ratio = m_c.imagen->devicePixelRatioF();
+    const qreal ratio = m_c.imageView->devicePixelRatioF();
     m_image = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(ratio);
     m_image.fill(Qt::white);
-    m_c.imagen->setFixedSize(size);
+    m_c.imageView->setFixedSize(size);
 }
 
 void ImageWindow::initialiseForDocument()
 {
     m_mode = ViewMode;
-    m_c.bbIn->setEnabled(true);
-    m_c.bbOut->setEnabled(true);
-    m_c.bbCenter->setEnabled(true);
+    m_c.zoomIn->setEnabled(true);
+    m_c.zoomOut->setEnabled(true);
+    m_c.center->setEnabled(true);
     enableOverlayTools(false);
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if (document) {
-        m_c.cbSubtriangle->setEnabled(true);
-        m_c.cbSubtriangle->setChecked(document->diagramSettings.fullTriangle == 0);
+        m_c.subtriangle->setEnabled(true);
+        m_c.subtriangle->setChecked(document->diagramSettings.fullTriangle == 0);
         if (document->diagramSettings.fullTriangle == 1) {
-            m_c.cbAdjust->setEnabled(false);
-            m_c.cbAdjust->setChecked(false);
+            m_c.adjustToWindow->setEnabled(false);
+            m_c.adjustToWindow->setChecked(false);
         } else {
-            m_c.cbAdjust->setEnabled(true);
-            m_c.cbAdjust->setChecked(document->diagramSettings.adjustToWindow == 1);
+            m_c.adjustToWindow->setEnabled(true);
+            m_c.adjustToWindow->setChecked(document->diagramSettings.adjustToWindow == 1);
         }
-        m_c.cbHide->setChecked(false);
+        m_c.hidePoints->setChecked(false);
         document->diagramSettings.hidePoints = 0;
-        m_c.cbHideOver->setChecked(false);
+        m_c.hideOverlay->setChecked(false);
         document->diagramSettings.hideOverlay = 0;
         document->selectedOverlay = -1;
     }
-    m_c.cbSnap->setEnabled(false);
-    m_c.imagen->setCursor(Qt::ArrowCursor);
+    m_c.snapToInteger->setEnabled(false);
+    m_c.imageView->setCursor(Qt::ArrowCursor);
 }
 
 void ImageWindow::enableOverlayTools(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_c.sbArrow, m_c.sbLine, m_c.sbDelete, m_c.sbTexto, m_c.sbElipse,
-                                                       m_c.sbBezier, m_c.sbLinea, m_c.sbRelleno, m_c.sbColor,
-                                                       m_c.sbWidth})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_c.selectTool, m_c.lineTool, m_c.deleteTool, m_c.textTool,
+                                                       m_c.ellipseTool, m_c.curveTool, m_c.overlayLineStyle,
+                                                       m_c.overlayFillStyle, m_c.overlayColor, m_c.overlayLineWidth})
         w->setEnabled(enabled);
 }
 
@@ -573,7 +578,7 @@ void ImageWindow::redraw()
     if (document != drawn)
         followDocument(*document);
     // The window moved to a screen of another pixel ratio.
-    if (m_image.devicePixelRatio() != m_c.imagen->devicePixelRatioF())
+    if (m_image.devicePixelRatio() != m_c.imageView->devicePixelRatioF())
         setImageWidth(imageWidth());
     {
         QPainterCanvas canvas(m_image, logicalDpiY());
@@ -593,7 +598,7 @@ void ImageWindow::redraw()
     syncStyleLists(*document);
     updateZoomButtons();
     updateCaptions(*document);
-    m_c.imagen->update();
+    m_c.imageView->update();
 }
 
 void ImageWindow::followDocument(Document &document)
@@ -662,18 +667,18 @@ void ImageWindow::clearPicture()
     else if (m_toolState == 7)
         m_toolState = 6;
     clearReadOut();
-    for (QLabel *caption : m_c.marc)
+    for (QLabel *caption : m_c.readOutCaptions)
         caption->clear();
     setWindowTitle(QString());
     setWindowModified(false);
-    m_c.imagen->update();
+    m_c.imageView->update();
 }
 
 void ImageWindow::clearReadOut()
 {
     m_hasPosition = false;
     m_cursor = CursorPosition{};
-    for (QLabel *field : m_c.edit)
+    for (QLabel *field : m_c.readOutFields)
         field->clear();
 }
 
@@ -687,14 +692,14 @@ void ImageWindow::activeDocumentChanged()
 void ImageWindow::updateZoomButtons()
 {
     if (m_mode == SetSubtriangleMode) {
-        m_c.bbIn->setEnabled(false);
-        m_c.bbOut->setEnabled(false);
-        m_c.bbCenter->setEnabled(false);
+        m_c.zoomIn->setEnabled(false);
+        m_c.zoomOut->setEnabled(false);
+        m_c.center->setEnabled(false);
         return;
     }
-    m_c.bbOut->setEnabled(m_zoomStep != 1);
-    m_c.bbIn->setEnabled(m_zoomStep < kMaxZoomStep);
-    m_c.bbCenter->setEnabled(true);
+    m_c.zoomOut->setEnabled(m_zoomStep != 1);
+    m_c.zoomIn->setEnabled(m_zoomStep < kMaxZoomStep);
+    m_c.center->setEnabled(true);
 }
 
 void ImageWindow::updateCaptions(const Document &document)
@@ -704,7 +709,7 @@ void ImageWindow::updateCaptions(const Document &document)
     for (std::size_t column = 0; column < 4; ++column) {
         const int gridColumn = document.findColumn(document.dataSettings.title(static_cast<int>(column) + 1));
         const QString title = gridColumn >= 0 ? document.table.cell(0, gridColumn) : QString();
-        m_c.marc[static_cast<std::size_t>(axisOfColumn[column])]->setText(title);
+        m_c.readOutCaptions[static_cast<std::size_t>(axisOfColumn[column])]->setText(title);
     }
 }
 
@@ -746,7 +751,7 @@ void ImageWindow::zoomAt(int steps, QPoint viewPosition)
 {
     const int oldWidth = imageWidth();
     // The image point under the view position, as a fraction of the image.
-    const QPointF onImage = QPointF(viewPosition - m_c.imagen->pos());
+    const QPointF onImage = QPointF(viewPosition - m_c.imageView->pos());
     const double fx = onImage.x() / oldWidth, fy = onImage.y() / std::max(imageHeight(), 1);
     bool fitted = false;
     for (; steps > 0; --steps) {
@@ -756,7 +761,7 @@ void ImageWindow::zoomAt(int steps, QPoint viewPosition)
         setImageWidth(imageWidth() + kZoomIncrement);
     }
     for (; steps < 0 && !fitted; ++steps) {
-        if (width() - m_c.coolBar2->width() >= imageWidth() - kZoomIncrement) {
+        if (width() - m_c.designPanel->width() >= imageWidth() - kZoomIncrement) {
             center();
             fitted = true;
         } else {
@@ -785,7 +790,7 @@ bool ImageWindow::eventFilter(QObject *watched, QEvent *event)
             m_wheelAngle += wheel->angleDelta().y();
             const int steps = m_wheelAngle / 120;
             m_wheelAngle -= steps * 120;
-            const bool allowed = steps > 0 ? m_c.bbIn->isEnabled() : m_c.bbOut->isEnabled();
+            const bool allowed = steps > 0 ? m_c.zoomIn->isEnabled() : m_c.zoomOut->isEnabled();
             if (steps != 0 && allowed)
                 zoomAt(steps, wheel->position().toPoint());
             return true;
@@ -796,8 +801,8 @@ bool ImageWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ImageWindow::toggleDesign()
 {
-    m_c.coolBar2->setVisible(!m_c.coolBar2->isVisible());
-    if (!m_c.coolBar2->isVisible() && m_zoomStep == 1)
+    m_c.designPanel->setVisible(!m_c.designPanel->isVisible());
+    if (!m_c.designPanel->isVisible() && m_zoomStep == 1)
         center();
     redraw();
 }
@@ -808,15 +813,15 @@ void ImageWindow::subtriangleToggled(bool checked)
     if (document)
         document->diagramSettings.fullTriangle = checked ? 0 : 1;
     if (checked) {
-        m_c.cbAdjust->setEnabled(true);
-        m_c.cbClip->setEnabled(false);
-        m_c.cbClip->setChecked(false);
+        m_c.adjustToWindow->setEnabled(true);
+        m_c.showClippingArea->setEnabled(false);
+        m_c.showClippingArea->setChecked(false);
     } else {
         if (document)
             document->diagramSettings.adjustToWindow = 0;
-        m_c.cbAdjust->setEnabled(false);
-        m_c.cbAdjust->setChecked(false);
-        m_c.cbClip->setEnabled(true);
+        m_c.adjustToWindow->setEnabled(false);
+        m_c.adjustToWindow->setChecked(false);
+        m_c.showClippingArea->setEnabled(true);
     }
     redraw();
 }
@@ -831,13 +836,13 @@ void writeSetting(Document *document, std::uint8_t DiagramSettings::*field, bool
 
 } // namespace
 
-void ImageWindow::adjustToggled(bool checked)
+void ImageWindow::adjustToWindowToggled(bool checked)
 {
     writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::adjustToWindow, checked);
     redraw();
 }
 
-void ImageWindow::hideToggled(bool checked)
+void ImageWindow::hidePointsToggled(bool checked)
 {
     writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::hidePoints, checked);
     redraw();
@@ -849,14 +854,14 @@ void ImageWindow::hideOverlayToggled(bool checked)
     redraw();
 }
 
-void ImageWindow::clipToggled(bool checked)
+void ImageWindow::showClippingAreaToggled(bool checked)
 {
     writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::showClippingArea,
                  checked);
     redraw();
 }
 
-void ImageWindow::snapToggled(bool checked)
+void ImageWindow::snapToIntegerToggled(bool checked)
 {
     writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::snapToInteger, checked);
     redraw();
@@ -864,8 +869,8 @@ void ImageWindow::snapToggled(bool checked)
 
 void ImageWindow::selectTool()
 {
-    m_c.sbArrow->setChecked(true);
-    m_c.imagen->setCursor(diagramCursor(DiagramCursor::Ring));
+    m_c.selectTool->setChecked(true);
+    m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
     m_toolState = 2;
     redraw();
 }
@@ -876,35 +881,35 @@ void ImageWindow::setMode(int item)
     switch (item) {
     case 0:
         m_mode = ViewMode;
-        m_c.imagen->setCursor(Qt::ArrowCursor);
+        m_c.imageView->setCursor(Qt::ArrowCursor);
         enableOverlayTools(false);
-        m_c.cbSnap->setEnabled(false);
-        m_c.cbSubtriangle->setEnabled(true);
-        m_c.cbHideOver->setEnabled(true);
-        m_c.cbClip->setEnabled(true);
+        m_c.snapToInteger->setEnabled(false);
+        m_c.subtriangle->setEnabled(true);
+        m_c.hideOverlay->setEnabled(true);
+        m_c.showClippingArea->setEnabled(true);
         break;
     case 1:
         m_mode = EditOverlayMode;
         enableOverlayTools(true);
-        m_c.cbSnap->setEnabled(true);
+        m_c.snapToInteger->setEnabled(true);
         // The overlay is always edited on the whole diagram, with the overlay shown. "Subtriangle"
         // goes first: unchecking it enables "Show clipping area".
-        m_c.cbSubtriangle->setChecked(false);
-        m_c.cbSubtriangle->setEnabled(false);
-        m_c.cbClip->setChecked(false);
-        m_c.cbClip->setEnabled(false);
-        m_c.cbHideOver->setChecked(false);
-        m_c.cbHideOver->setEnabled(false);
+        m_c.subtriangle->setChecked(false);
+        m_c.subtriangle->setEnabled(false);
+        m_c.showClippingArea->setChecked(false);
+        m_c.showClippingArea->setEnabled(false);
+        m_c.hideOverlay->setChecked(false);
+        m_c.hideOverlay->setEnabled(false);
         // Keeps the selection; the select tool redraws.
         selectTool();
         return;
     case 2:
         m_mode = SetSubtriangleMode;
-        m_c.imagen->setCursor(diagramCursor(DiagramCursor::Ring));
+        m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
         // The overlay tools belong to Edit Overlay mode only.
         enableOverlayTools(false);
-        m_c.cbSnap->setEnabled(false);
-        m_c.cbSubtriangle->setChecked(false);
+        m_c.snapToInteger->setEnabled(false);
+        m_c.subtriangle->setChecked(false);
         // The corners are dragged on the unfitted whole triangle, also when the stored settings
         // held a fit without the subtriangle view.
         if (document) {
@@ -912,20 +917,20 @@ void ImageWindow::setMode(int item)
             document->diagramSettings.adjustToWindow = 0;
         }
         center();
-        m_c.cbSubtriangle->setEnabled(false);
-        m_c.cbClip->setEnabled(false);
-        m_c.cbClip->setChecked(false);
-        m_c.cbHideOver->setEnabled(true);
+        m_c.subtriangle->setEnabled(false);
+        m_c.showClippingArea->setEnabled(false);
+        m_c.showClippingArea->setChecked(false);
+        m_c.hideOverlay->setEnabled(true);
         break;
     case 3:
         m_mode = MoveLegendMode;
-        m_c.imagen->setCursor(diagramCursor(DiagramCursor::Corner));
+        m_c.imageView->setCursor(diagramCursor(DiagramCursor::Corner));
         enableOverlayTools(false);
-        m_c.cbSnap->setEnabled(false);
-        m_c.cbSubtriangle->setEnabled(false);
-        m_c.cbClip->setEnabled(false);
-        m_c.cbClip->setChecked(false);
-        m_c.cbHideOver->setEnabled(true);
+        m_c.snapToInteger->setEnabled(false);
+        m_c.subtriangle->setEnabled(false);
+        m_c.showClippingArea->setEnabled(false);
+        m_c.showClippingArea->setChecked(false);
+        m_c.hideOverlay->setEnabled(true);
         break;
     default:
         return;
@@ -1004,12 +1009,12 @@ void ImageWindow::readOut(int x, int y)
     Document *document = drawnDocument();
     if (!document)
         return;
-    const ReadOut out = readOutAt(m_frame, document->diagramSettings, x, y, m_c.cbAdjust->isChecked(),
-                                  document->locale());
+    const ReadOut out =
+        readOutAt(m_frame, document->diagramSettings, x, y, m_c.adjustToWindow->isChecked(), document->locale());
     m_cursor = out.position;
     m_hasPosition = true;
     for (std::size_t i = 0; i < 4; ++i)
-        m_c.edit[i]->setText(out.texts[i]);
+        m_c.readOutFields[i]->setText(out.texts[i]);
 }
 
 void ImageWindow::showPointInfo()
@@ -1020,8 +1025,8 @@ void ImageWindow::showPointInfo()
     const std::vector<NearSample> near = samplesNear(document->samples, m_cursor);
     if (near.empty())
         return;
-    const std::array<QString, 4> captions{m_c.marc[0]->text(), m_c.marc[1]->text(), m_c.marc[2]->text(),
-                                          m_c.marc[3]->text()};
+    const std::array<QString, 4> captions{m_c.readOutCaptions[0]->text(), m_c.readOutCaptions[1]->text(),
+                                          m_c.readOutCaptions[2]->text(), m_c.readOutCaptions[3]->text()};
     m_pointInfo->showLines(pointInfoLines(document->samples, near, captions, document->locale()), QCursor::pos());
 }
 
@@ -1089,7 +1094,7 @@ void ImageWindow::drawQuad()
         painter.drawRect(QRect(c.x() - 4, c.y() - 4, 7, 7));
     }
     painter.end();
-    m_c.imagen->update();
+    m_c.imageView->update();
 }
 
 namespace {
@@ -1155,7 +1160,7 @@ void ImageWindow::drawSelection()
     else if (object->kind == 't')
         strokeObject(painter, *object);
     painter.end();
-    m_c.imagen->update();
+    m_c.imageView->update();
 }
 
 void ImageWindow::drawOutline(const VectorLine &object, Qt::PenStyle style)
@@ -1164,7 +1169,7 @@ void ImageWindow::drawOutline(const VectorLine &object, Qt::PenStyle style)
     painter.setPen(painter.markPen(Qt::black, style));
     strokeObject(painter, object);
     painter.end();
-    m_c.imagen->update();
+    m_c.imageView->update();
 }
 
 VectorLine *ImageWindow::selectedObject(Document &document) const
@@ -1183,7 +1188,7 @@ VectorLine ImageWindow::rubberBand() const
 
 void ImageWindow::toolClicked(int state, int kind, const QCursor &cursor)
 {
-    m_c.imagen->setCursor(cursor);
+    m_c.imageView->setCursor(cursor);
     m_toolState = state;
     m_toolKind = kind;
     if (Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr)
@@ -1222,7 +1227,7 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         if (!document.overlayList.empty()) {
             m_toolState = 6;
         } else {
-            m_c.sbArrow->setChecked(true);
+            m_c.selectTool->setChecked(true);
             selectTool();
         }
         break;
@@ -1282,10 +1287,10 @@ void ImageWindow::imageDoubleClicked(QMouseEvent *)
 
 void ImageWindow::askLabel(Document &document, bool editSelected)
 {
-    m_textDialog->ask(document, {m_pressX, m_pressY}, m_frame, editSelected, m_c.cbSnap->isChecked());
+    m_textDialog->ask(document, {m_pressX, m_pressY}, m_frame, editSelected, m_c.snapToInteger->isChecked());
     // OK and Cancel alike end with the select tool.
-    m_c.sbArrow->setChecked(true);
-    m_c.imagen->setCursor(diagramCursor(DiagramCursor::Ring));
+    m_c.selectTool->setChecked(true);
+    m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
     m_toolState = 2;
     document.selectedOverlay = -1;
     redraw();
@@ -1329,7 +1334,7 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
     // A release outside the image leaves the operation going until a release inside it.
     if (x <= 0 || x >= imageWidth() || y <= 0 || y >= imageHeight())
         return;
-    const bool snap = m_c.cbSnap->isChecked();
+    const bool snap = m_c.snapToInteger->isChecked();
     if (m_toolState == 1) {
         static constexpr char kinds[] = {'r', 'b', 'e'};
         m_newEndX = x;
@@ -1355,31 +1360,32 @@ void ImageWindow::syncStyleLists(Document &document)
 {
     const VectorLine *object = m_mode == EditOverlayMode ? selectedObject(document) : nullptr;
     if (!object) {
-        for (QComboBox *list : {m_c.sbLinea, m_c.sbRelleno, static_cast<QComboBox *>(m_c.sbColor), m_c.sbWidth}) {
+        for (QComboBox *list : {m_c.overlayLineStyle, m_c.overlayFillStyle, static_cast<QComboBox *>(m_c.overlayColor),
+                                m_c.overlayLineWidth}) {
             list->setEnabled(false);
             list->setCurrentIndex(-1);
         }
     } else if (m_toolState == 3 || m_toolState == 7) {
         if (object->kind != 't') {
-            m_c.sbLinea->setEnabled(true);
-            m_c.sbLinea->setCurrentIndex(object->lineStyle <= 3 ? object->lineStyle : 0);
-            m_c.sbWidth->setEnabled(true);
+            m_c.overlayLineStyle->setEnabled(true);
+            m_c.overlayLineStyle->setCurrentIndex(object->lineStyle <= 3 ? object->lineStyle : 0);
+            m_c.overlayLineWidth->setEnabled(true);
             if (object->width >= 0 && object->width <= 3)
-                m_c.sbWidth->setCurrentIndex(std::max(object->width - 1, 0));
+                m_c.overlayLineWidth->setCurrentIndex(std::max(object->width - 1, 0));
         }
         if (object->kind == 'e') {
             // The list's item of each fill value.
             static constexpr int items[] = {0, 1, 6, 7, 3, 2, 4, 5};
-            m_c.sbRelleno->setEnabled(true);
+            m_c.overlayFillStyle->setEnabled(true);
             if (object->fill < 8)
-                m_c.sbRelleno->setCurrentIndex(items[object->fill]);
+                m_c.overlayFillStyle->setCurrentIndex(items[object->fill]);
         }
-        m_c.sbColor->setEnabled(true);
-        m_c.sbColor->setColor(object->color);
+        m_c.overlayColor->setEnabled(true);
+        m_c.overlayColor->setColor(object->color);
     }
     const bool any = !document.overlayList.empty();
-    m_c.btClear->setEnabled(any);
-    m_c.btSaveOver->setEnabled(any);
+    m_c.clearOverlay->setEnabled(any);
+    m_c.saveOverlay->setEnabled(any);
 }
 
 void ImageWindow::styleChosen(const std::function<void(VectorLine &)> &write)

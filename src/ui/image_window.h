@@ -206,11 +206,11 @@ private:
     Document *documentForMouse();
 
     void subtriangleToggled(bool checked);
-    void adjustToggled(bool checked);
-    void hideToggled(bool checked);
+    void adjustToWindowToggled(bool checked);
+    void hidePointsToggled(bool checked);
     void hideOverlayToggled(bool checked);
-    void clipToggled(bool checked);
-    void snapToggled(bool checked);
+    void showClippingAreaToggled(bool checked);
+    void snapToIntegerToggled(bool checked);
 
     void imagePressed(QMouseEvent *event);
     void imageMoved(QMouseEvent *event);
@@ -274,22 +274,22 @@ public:
     struct Controls
     {
         QScrollArea *scrollBox;
-        ImageView *imagen;
-        QToolBar *toolBar2, *toolBar1;
-        QToolButton *bbData, *design, *bbOut, *bbCenter, *bbIn, *dataOptions, *bbOptions, *bbCopy, *bbPrint,
-            *bbExport;
-        std::array<QLabel *, 4> marc;
-        std::array<QLabel *, 4> edit; // EditBottom, EditLeft, EditRight, EditW
-        QWidget *coolBar2;
-        QGroupBox *groupBox2, *groupBox3, *modos;
-        QWidget *panel3;
-        QToolButton *sbArrow, *sbLine, *sbDelete, *sbTexto, *sbElipse, *sbBezier;
-        QComboBox *sbLinea, *sbRelleno, *sbWidth;
-        ColorList *sbColor;
-        QPushButton *btClear, *btOpenOver, *btSaveOver;
+        ImageView *imageView;
+        QToolBar *toolBar, *readOutBar;
+        QToolButton *showData, *design, *zoomOut, *center, *zoomIn, *dataOptions, *showOptions, *copyImage, *printImage,
+            *exportImage;
+        std::array<QLabel *, 4> readOutCaptions;
+        std::array<QLabel *, 4> readOutFields; // bottom, left, right, down
+        QWidget *designPanel;
+        QGroupBox *overlayBox, *optionsBox, *modeBox;
+        QWidget *modePanel;
+        QToolButton *selectTool, *lineTool, *deleteTool, *textTool, *ellipseTool, *curveTool;
+        QComboBox *overlayLineStyle, *overlayFillStyle, *overlayLineWidth;
+        ColorList *overlayColor;
+        QPushButton *clearOverlay, *openOverlay, *saveOverlay;
         QButtonGroup *modeGroup;
         std::array<QRadioButton *, 4> modeItems;
-        QCheckBox *cbSubtriangle, *cbAdjust, *cbHide, *cbHideOver, *cbClip, *cbSnap;
+        QCheckBox *subtriangle, *adjustToWindow, *hidePoints, *hideOverlay, *showClippingArea, *snapToInteger;
     };
     const Controls &controls() const { return m_c; }
 

@@ -76,8 +76,8 @@ private:
         // The window system hands a move to what is under the pointer: the point is scrolled into view.
         c().scrollBox->ensureVisible(p.x(), p.y(), 60, 60);
         QCoreApplication::processEvents();
-        QTest::mouseMove(c().imagen, p + QPoint(1, 1));
-        QTest::mouseMove(c().imagen, p);
+        QTest::mouseMove(c().imageView, p + QPoint(1, 1));
+        QTest::mouseMove(c().imageView, p);
     }
     QPoint pixelOf(float left, float right) const
     {
@@ -116,7 +116,7 @@ void HighDpiTest::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // Without it every check below would hold at ratio 1 as well.
-    QCOMPARE(c().imagen->devicePixelRatioF(), kRatio);
+    QCOMPARE(c().imageView->devicePixelRatioF(), kRatio);
     QVERIFY(window().imageWidth() > 700);
 }
 
@@ -130,7 +130,7 @@ void HighDpiTest::thePictureIsDrawnForTheDevicePixels()
 {
     const int width = window().imageWidth(), height = window().imageHeight();
     QCOMPARE(height, imageHeightFor(width));
-    QCOMPARE(c().imagen->size(), QSize(width, height));
+    QCOMPARE(c().imageView->size(), QSize(width, height));
     const QImage fine = window().image();
     QCOMPARE(fine.devicePixelRatio(), kRatio);
     QCOMPARE(fine.size(), QSize(width, height) * kRatio);
@@ -169,7 +169,7 @@ void HighDpiTest::readOutIsInLogicalPixels()
 {
     moveTo(pixelOf(33.3f, 33.4f));
     QStringList texts;
-    for (QLabel *field : c().edit)
+    for (QLabel *field : c().readOutFields)
         texts << field->text();
     QCOMPARE(texts, (QStringList{"33", "33", "33", "-"}));
     const CursorPosition p = window().cursorPosition();
@@ -178,21 +178,21 @@ void HighDpiTest::readOutIsInLogicalPixels()
     // Below the base line there is no value.
     moveTo(QPoint(static_cast<int>(window().frame().leftX + window().frame().width / 2),
                   static_cast<int>(window().frame().leftY) + 3));
-    QCOMPARE(c().edit[0]->text(), "-");
+    QCOMPARE(c().readOutFields[0]->text(), "-");
 }
 
 void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
 {
     click(c().modeItems[1]);
     // Unsnapped, the line's ends are where the mouse was.
-    if (c().cbSnap->isChecked())
-        click(c().cbSnap);
-    QVERIFY(!c().cbSnap->isChecked());
-    click(c().sbLine);
+    if (c().snapToInteger->isChecked())
+        click(c().snapToInteger);
+    QVERIFY(!c().snapToInteger->isChecked());
+    click(c().lineTool);
     const QImage clean = window().image();
     const int row = window().imageHeight() / 2 + 1;
     const QPoint from(window().imageWidth() / 4, row), to(window().imageWidth() / 2, row);
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, from);
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, from);
     moveTo(to);
     const QImage during = window().image();
     // The band covers every device pixel of the logical row it runs along, and none beside it.
@@ -204,7 +204,7 @@ void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
         for (const int y : {row - 1, row + 1})
             QCOMPARE(devicePixels(during, {x, y}), devicePixels(clean, {x, y}));
     }
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, to);
     QCOMPARE(m_document->overlayList.size(), std::size_t(1));
     const VectorLine &line = m_document->overlayList[0];
     // Stored in ternary points and placed again: within a pixel of the logical positions.
@@ -222,11 +222,11 @@ void HighDpiTest::aCornerDragAndItsMarkAtTheLogicalPositions()
 {
     click(c().modeItems[2]);
     const QPoint c0 = cornerPixel(0);
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, c0 + QPoint(24, 0));
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, c0 + QPoint(24, 0));
     const QPoint target = c0 + QPoint(10, 20);
-    QTest::mouseMove(c().imagen, target);
+    QTest::mouseMove(c().imageView, target);
     QCOMPARE(cornerPixel(0), target);
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, target);
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, target);
     const QPoint redrawn = cornerPixel(0);
     QVERIFY(std::abs(redrawn.x() - target.x()) <= 1 && std::abs(redrawn.y() - target.y()) <= 1);
 
@@ -272,7 +272,7 @@ void HighDpiTest::onAScreenOfOtherPixelsThePictureIsDrawnForThem()
     const DrawnFrame before = window().frame();
     window().setScreen(finer);
     QCoreApplication::processEvents();
-    QCOMPARE(c().imagen->devicePixelRatioF(), 3.0);
+    QCOMPARE(c().imageView->devicePixelRatioF(), 3.0);
     QCOMPARE(window().image().devicePixelRatio(), 3.0);
     QCOMPARE(window().image().size(), QSize(width, imageHeightFor(width)) * 3);
     QCOMPARE(window().imageWidth(), width);

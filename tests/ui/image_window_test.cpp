@@ -130,13 +130,13 @@ private:
     // The window system drops a move to where the pointer already is: step beside it first.
     void moveTo(QPoint p)
     {
-        QTest::mouseMove(c().imagen, p + QPoint(1, 1));
-        QTest::mouseMove(c().imagen, p);
+        QTest::mouseMove(c().imageView, p + QPoint(1, 1));
+        QTest::mouseMove(c().imageView, p);
     }
     // A click on the image that no earlier click turns into a double click.
     void clickImage(QPoint p)
     {
-        QTest::mouseClick(c().imagen, Qt::LeftButton, {}, p, QApplication::doubleClickInterval() + 10);
+        QTest::mouseClick(c().imageView, Qt::LeftButton, {}, p, QApplication::doubleClickInterval() + 10);
     }
     QPoint pixelOf(float /*bottom*/, float left, float right) const
     {
@@ -149,7 +149,7 @@ private:
     // The image point under a point of the view, as fractions of the image's width and height.
     QPointF fractionUnder(QPoint viewPoint) const
     {
-        const QPoint onImage = viewPoint - m_window->controls().imagen->pos();
+        const QPoint onImage = viewPoint - m_window->controls().imageView->pos();
         return {static_cast<double>(onImage.x()) / m_window->imageWidth(),
                 static_cast<double>(onImage.y()) / m_window->imageHeight()};
     }
@@ -191,7 +191,7 @@ private:
     // to the view around it, which scrolls or zooms.
     void wheel(QPoint viewPoint, int angle, Qt::KeyboardModifiers modifiers)
     {
-        QWidget *target = c().imagen;
+        QWidget *target = c().imageView;
         const QPointF at = target->mapFrom(c().scrollBox->viewport(), QPointF(viewPoint));
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
@@ -201,7 +201,7 @@ private:
     QStringList readOutTexts() const
     {
         QStringList texts;
-        for (QLabel *field : m_window->controls().edit)
+        for (QLabel *field : m_window->controls().readOutFields)
             texts.append(field->text());
         return texts;
     }
@@ -249,35 +249,35 @@ void ImageWindowTest::opensWithTheControlsCaptionsAndStartingState()
 {
     QCOMPARE(window().objectName(), "imageWindow");
     QCOMPARE(window().windowTitle(), doc().caption);
-    QCOMPARE(c().bbData->text(), "Back");
-    QCOMPARE(c().bbData->toolTip(), "Back to data window");
-    QCOMPARE(c().bbOut->toolTip(), "Zoom less");
-    QCOMPARE(c().bbIn->toolTip(), "Zoom more");
-    QCOMPARE(c().bbCenter->toolTip(), "Zoom to full triangle");
-    QCOMPARE(c().bbCopy->toolTip(), "Copy image to memory");
+    QCOMPARE(c().showData->text(), "Back");
+    QCOMPARE(c().showData->toolTip(), "Back to data window");
+    QCOMPARE(c().zoomOut->toolTip(), "Zoom less");
+    QCOMPARE(c().zoomIn->toolTip(), "Zoom more");
+    QCOMPARE(c().center->toolTip(), "Zoom to full triangle");
+    QCOMPARE(c().copyImage->toolTip(), "Copy image to memory");
     const int screenWidth = window().screen()->geometry().width();
-    QCOMPARE(window().imageWidth(), screenWidth - c().coolBar2->width());
+    QCOMPARE(window().imageWidth(), screenWidth - c().designPanel->width());
     QCOMPARE(window().imageHeight(), static_cast<int>(window().imageWidth() * 0.7692307692307692));
-    QCOMPARE(c().imagen->size(), window().image().size());
+    QCOMPARE(c().imageView->size(), window().image().size());
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
     QVERIFY(c().modeItems[0]->isChecked());
-    QVERIFY(!(c().cbAdjust->isEnabled()));
-    QVERIFY(c().cbSnap->isChecked());
-    QVERIFY(!(c().cbSnap->isEnabled()));
-    QVERIFY(!(c().sbLine->isEnabled()));
-    QVERIFY(!(c().sbLinea->isEnabled()));
-    QCOMPARE(c().sbLinea->currentIndex(), -1);
-    QVERIFY(!(c().bbOut->isEnabled()));
-    QCOMPARE(c().marc[0]->text(), doc().table.cell(0, doc().findColumn(doc().dataSettings.title(1))));
-    QCOMPARE(c().bbIn->text(), "Zoom in");
-    QCOMPARE(c().bbOut->text(), "Zoom out");
-    for (QLabel *field : c().edit)
+    QVERIFY(!(c().adjustToWindow->isEnabled()));
+    QVERIFY(c().snapToInteger->isChecked());
+    QVERIFY(!(c().snapToInteger->isEnabled()));
+    QVERIFY(!(c().lineTool->isEnabled()));
+    QVERIFY(!(c().overlayLineStyle->isEnabled()));
+    QCOMPARE(c().overlayLineStyle->currentIndex(), -1);
+    QVERIFY(!(c().zoomOut->isEnabled()));
+    QCOMPARE(c().readOutCaptions[0]->text(), doc().table.cell(0, doc().findColumn(doc().dataSettings.title(1))));
+    QCOMPARE(c().zoomIn->text(), "Zoom in");
+    QCOMPARE(c().zoomOut->text(), "Zoom out");
+    for (QLabel *field : c().readOutFields)
         QCOMPARE(field->font().pixelSize(), 12);
 }
 
 void ImageWindowTest::readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition()
 {
-    for (QLabel *field : c().edit) {
+    for (QLabel *field : c().readOutFields) {
         QCOMPARE(field->text(), QString());
         const QImage shown = field->grab().toImage();
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(210, 243, 207));
@@ -296,31 +296,31 @@ void ImageWindowTest::zoomSequenceLimitsAndCenter()
     const int start = window().imageWidth();
     std::vector<int> widths;
     for (int i = 0; i < 7; ++i) {
-        if (c().bbIn->isEnabled())
-            click(c().bbIn);
+        if (c().zoomIn->isEnabled())
+            click(c().zoomIn);
         widths.push_back(window().imageWidth());
         grab(window(), QStringLiteral("zoom-step-%1").arg(window().zoomStep()));
     }
     QCOMPARE(widths[0], start + 600);
     QCOMPARE(window().zoomStep(), 6);
     QCOMPARE(window().imageWidth(), start + 5 * 600);
-    QVERIFY(!(c().bbIn->isEnabled()));
+    QVERIFY(!(c().zoomIn->isEnabled()));
     window().zoomIn(); // refused at the last step too, since the next width passes 4096
     QCOMPARE(window().imageWidth(), start + 5 * 600);
     QCOMPARE(window().imageHeight(), static_cast<int>(window().imageWidth() * 0.7692307692307692));
-    QCOMPARE(window().image().size(), c().imagen->size());
+    QCOMPARE(window().image().size(), c().imageView->size());
 
-    click(c().bbOut);
+    click(c().zoomOut);
     QCOMPARE(window().zoomStep(), 5);
     QCOMPARE(window().imageWidth(), start + 4 * 600);
     // Back down: the step that would be narrower than the view falls back to "Center".
     while (window().zoomStep() > 1)
-        click(c().bbOut);
+        click(c().zoomOut);
     verifyFitted();
-    QVERIFY(!(c().bbOut->isEnabled()));
+    QVERIFY(!(c().zoomOut->isEnabled()));
 
-    click(c().bbIn);
-    click(c().bbCenter);
+    click(c().zoomIn);
+    click(c().center);
     QCOMPARE(window().zoomStep(), 1);
     verifyFitted();
     QVERIFY(!(doc().modified));
@@ -329,10 +329,10 @@ void ImageWindowTest::zoomSequenceLimitsAndCenter()
 void ImageWindowTest::zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit()
 {
     window().resize(3700, 3000); // tall enough for the width to decide the fit
-    click(c().bbCenter);
+    click(c().center);
     const int width = window().imageWidth();
     QVERIFY((width + 600) > (ImageWindow::kMaxImageWidth));
-    click(c().bbIn);
+    click(c().zoomIn);
     QCOMPARE(window().imageWidth(), width);
     QCOMPARE(window().zoomStep(), 1);
 }
@@ -340,18 +340,18 @@ void ImageWindowTest::zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit()
 void ImageWindowTest::designHidesThePanelAndRefitsOnlyAtTheFirstStep()
 {
     window().resize(1000, 1000); // tall enough for the width to decide the fit
-    click(c().bbCenter);
+    click(c().center);
     const int fitted = window().imageWidth();
     click(c().design);
-    QVERIFY(!(c().coolBar2->isVisible()));
+    QVERIFY(!(c().designPanel->isVisible()));
     verifyFitted();
     QVERIFY((window().imageWidth()) > (fitted));
     grab(window(), QStringLiteral("design-hidden"));
     click(c().design);
-    QVERIFY(c().coolBar2->isVisible());
+    QVERIFY(c().designPanel->isVisible());
 
-    click(c().bbIn);
-    click(c().bbIn);
+    click(c().zoomIn);
+    click(c().zoomIn);
     const int third = window().imageWidth();
     click(c().design);
     QCOMPARE(window().imageWidth(), third);
@@ -364,31 +364,31 @@ void ImageWindowTest::centerFitsTheViewWithoutScrollBars()
     for (const QSize size : {QSize(1400, 700), QSize(900, 1100), QSize(1000, 700)}) {
         window().resize(size);
         QTRY_COMPARE(window().size(), size);
-        click(c().bbCenter);
+        click(c().center);
         verifyFitted();
         grab(window(), QStringLiteral("center-%1x%2").arg(size.width()).arg(size.height()));
     }
-    click(c().bbIn);
-    click(c().bbOut);
+    click(c().zoomIn);
+    click(c().zoomOut);
     verifyFitted();
 }
 
 void ImageWindowTest::zoomStepsStayOnThePointAtTheViewsCentre()
 {
-    click(c().bbIn);
-    click(c().bbIn);
+    click(c().zoomIn);
+    click(c().zoomIn);
     // The user scrolled to the lower right part of the picture.
     c().scrollBox->horizontalScrollBar()->setValue(c().scrollBox->horizontalScrollBar()->maximum() * 3 / 4);
     c().scrollBox->verticalScrollBar()->setValue(c().scrollBox->verticalScrollBar()->maximum() * 2 / 3);
-    verifyZoomKeepsTheCentre([&] { click(c().bbIn); }, 4);
-    verifyZoomKeepsTheCentre([&] { click(c().bbOut); }, 3);
-    verifyZoomKeepsTheCentre([&] { click(c().bbOut); }, 2);
+    verifyZoomKeepsTheCentre([&] { click(c().zoomIn); }, 4);
+    verifyZoomKeepsTheCentre([&] { click(c().zoomOut); }, 3);
+    verifyZoomKeepsTheCentre([&] { click(c().zoomOut); }, 2);
 }
 
 void ImageWindowTest::ctrlWheelZoomsAroundTheMouse()
 {
-    click(c().bbCenter);
-    const QPoint mouse = c().imagen->mapTo(c().scrollBox->viewport(), pixelOf(20, 30, 50));
+    click(c().center);
+    const QPoint mouse = c().imageView->mapTo(c().scrollBox->viewport(), pixelOf(20, 30, 50));
     moveTo(pixelOf(20, 30, 50));
     const QStringList before = readOutTexts();
     QCoreApplication::processEvents();
@@ -410,7 +410,7 @@ void ImageWindowTest::ctrlWheelZoomsAroundTheMouse()
                  qPrintable(QStringLiteral("step %1: %2 %3 became %4 %5")
                                 .arg(window().zoomStep()).arg(under.x()).arg(under.y()).arg(now.x()).arg(now.y())));
         // The read-out under the mouse says the same.
-        moveTo(c().imagen->mapFrom(c().scrollBox->viewport(), mouse));
+        moveTo(c().imageView->mapFrom(c().scrollBox->viewport(), mouse));
         QCOMPARE(readOutTexts(), before);
     }
     // Without Ctrl the wheel scrolls and leaves the zoom alone.
@@ -429,7 +429,7 @@ void ImageWindowTest::ctrlPlusMinusAndZeroZoomLikeTheButtons()
 {
     window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window()));
-    click(c().bbCenter);
+    click(c().center);
     struct Key
     {
         Qt::Key key;
@@ -477,42 +477,42 @@ void ImageWindowTest::checkBoxesWriteTheirFieldsAndEnableEachOther()
 {
     DiagramSettings &s = doc().diagramSettings;
     QCOMPARE(s.fullTriangle, 1);
-    click(c().cbSubtriangle);
+    click(c().subtriangle);
     QCOMPARE(s.fullTriangle, 0);
-    QVERIFY(c().cbAdjust->isEnabled());
-    QVERIFY(!(c().cbClip->isEnabled()));
-    click(c().cbAdjust);
+    QVERIFY(c().adjustToWindow->isEnabled());
+    QVERIFY(!(c().showClippingArea->isEnabled()));
+    click(c().adjustToWindow);
     QCOMPARE(s.adjustToWindow, 1);
     grab(window(), QStringLiteral("subtriangle-adjusted"));
-    click(c().cbSubtriangle);
+    click(c().subtriangle);
     QCOMPARE(s.fullTriangle, 1);
     QCOMPARE(s.adjustToWindow, 0);
-    QVERIFY(!(c().cbAdjust->isChecked()));
-    QVERIFY(!(c().cbAdjust->isEnabled()));
-    QVERIFY(c().cbClip->isEnabled());
+    QVERIFY(!(c().adjustToWindow->isChecked()));
+    QVERIFY(!(c().adjustToWindow->isEnabled()));
+    QVERIFY(c().showClippingArea->isEnabled());
 
-    click(c().cbClip);
+    click(c().showClippingArea);
     QCOMPARE(s.showClippingArea, 1);
     // Checking "Subtriangle" unchecks "Show clipping area", and its action writes the field.
-    click(c().cbSubtriangle);
-    QVERIFY(!(c().cbClip->isChecked()));
+    click(c().subtriangle);
+    QVERIFY(!(c().showClippingArea->isChecked()));
     QCOMPARE(s.showClippingArea, 0);
-    click(c().cbSubtriangle);
+    click(c().subtriangle);
 
     struct Case
     {
         QCheckBox *box;
         std::uint8_t DiagramSettings::*field;
     };
-    for (const Case &k : {Case{c().cbHide, &DiagramSettings::hidePoints},
-                          Case{c().cbHideOver, &DiagramSettings::hideOverlay}}) {
+    for (const Case &k :
+         {Case{c().hidePoints, &DiagramSettings::hidePoints}, Case{c().hideOverlay, &DiagramSettings::hideOverlay}}) {
         click(k.box);
         QCOMPARE(s.*k.field, 1);
         click(k.box);
         QCOMPARE(s.*k.field, 0);
     }
     chooseMode(1);
-    click(c().cbSnap);
+    click(c().snapToInteger);
     QCOMPARE(s.snapToInteger, 0);
     QVERIFY(!(doc().modified));
 }
@@ -520,9 +520,9 @@ void ImageWindowTest::checkBoxesWriteTheirFieldsAndEnableEachOther()
 void ImageWindowTest::hidePointsRedrawsWithoutTheSamples()
 {
     const QImage shown = window().image();
-    click(c().cbHide);
+    click(c().hidePoints);
     QVERIFY((window().image()) != (shown));
-    click(c().cbHide);
+    click(c().hidePoints);
     QCOMPARE(window().image(), shown);
 }
 
@@ -537,9 +537,9 @@ void ImageWindowTest::takesTheSubtriangleViewFromTheDocument()
     host.activeDocument = [&] { return document.get(); };
     ImageWindow window(host);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
-    QVERIFY(window.controls().cbSubtriangle->isChecked());
-    QVERIFY(window.controls().cbAdjust->isEnabled());
-    QVERIFY(window.controls().cbAdjust->isChecked());
+    QVERIFY(window.controls().subtriangle->isChecked());
+    QVERIFY(window.controls().adjustToWindow->isEnabled());
+    QVERIFY(window.controls().adjustToWindow->isChecked());
     QCOMPARE(document->diagramSettings.hidePoints, 0);
     QCOMPARE(document->selectedOverlay, -1);
 }
@@ -553,51 +553,51 @@ bool sameCursor(const QCursor &a, const QCursor &b)
 
 void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
 {
-    click(c().cbSubtriangle);
-    click(c().cbClip); // disabled while the subtriangle is shown: no effect
+    click(c().subtriangle);
+    click(c().showClippingArea); // disabled while the subtriangle is shown: no effect
     chooseMode(1);
     QCOMPARE(window().mode(), ImageWindow::EditOverlayMode);
-    QVERIFY(sameCursor(c().imagen->cursor(), diagramCursor(DiagramCursor::Ring)));
-    QVERIFY(c().sbLine->isEnabled());
-    QVERIFY(!(c().sbWidth->isEnabled())); // the style lists wait for a selection
-    QVERIFY(c().cbSnap->isEnabled());
-    QVERIFY(!(c().cbSubtriangle->isChecked()));
-    QVERIFY(!(c().cbSubtriangle->isEnabled()));
-    QVERIFY(!(c().cbHideOver->isEnabled()));
-    QVERIFY(!(c().cbClip->isEnabled()));
+    QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
+    QVERIFY(c().lineTool->isEnabled());
+    QVERIFY(!(c().overlayLineWidth->isEnabled())); // the style lists wait for a selection
+    QVERIFY(c().snapToInteger->isEnabled());
+    QVERIFY(!(c().subtriangle->isChecked()));
+    QVERIFY(!(c().subtriangle->isEnabled()));
+    QVERIFY(!(c().hideOverlay->isEnabled()));
+    QVERIFY(!(c().showClippingArea->isEnabled()));
     QCOMPARE(doc().diagramSettings.fullTriangle, 1);
     grab(window(), QStringLiteral("mode-edit-overlay"));
 
-    click(c().bbIn);
+    click(c().zoomIn);
     chooseMode(2);
     QCOMPARE(window().mode(), ImageWindow::SetSubtriangleMode);
     QCOMPARE(window().zoomStep(), 1);
-    QVERIFY(sameCursor(c().imagen->cursor(), diagramCursor(DiagramCursor::Ring)));
-    QVERIFY(!(c().bbIn->isEnabled()));
-    QVERIFY(!(c().bbOut->isEnabled()));
-    QVERIFY(!(c().bbCenter->isEnabled()));
-    QVERIFY(!(c().cbSubtriangle->isEnabled()));
-    QVERIFY(!(c().cbClip->isEnabled()));
-    QVERIFY(c().cbHideOver->isEnabled());
-    QVERIFY(!(c().sbLine->isEnabled()));
+    QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
+    QVERIFY(!(c().zoomIn->isEnabled()));
+    QVERIFY(!(c().zoomOut->isEnabled()));
+    QVERIFY(!(c().center->isEnabled()));
+    QVERIFY(!(c().subtriangle->isEnabled()));
+    QVERIFY(!(c().showClippingArea->isEnabled()));
+    QVERIFY(c().hideOverlay->isEnabled());
+    QVERIFY(!(c().lineTool->isEnabled()));
     grab(window(), QStringLiteral("mode-set-subtriangle"));
 
     chooseMode(3);
     QCOMPARE(window().mode(), ImageWindow::MoveLegendMode);
-    QVERIFY(sameCursor(c().imagen->cursor(), diagramCursor(DiagramCursor::Corner)));
-    QVERIFY(c().bbIn->isEnabled());
-    QVERIFY(c().bbCenter->isEnabled());
-    QVERIFY(!(c().cbSubtriangle->isEnabled()));
+    QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Corner)));
+    QVERIFY(c().zoomIn->isEnabled());
+    QVERIFY(c().center->isEnabled());
+    QVERIFY(!(c().subtriangle->isEnabled()));
     grab(window(), QStringLiteral("mode-move-legend"));
 
     chooseMode(0);
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
-    QCOMPARE(c().imagen->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(c().cbSubtriangle->isEnabled());
-    QVERIFY(c().cbHideOver->isEnabled());
-    QVERIFY(c().cbClip->isEnabled());
-    QVERIFY(!(c().cbSnap->isEnabled()));
-    QVERIFY(!(c().sbArrow->isEnabled()));
+    QCOMPARE(c().imageView->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(c().subtriangle->isEnabled());
+    QVERIFY(c().hideOverlay->isEnabled());
+    QVERIFY(c().showClippingArea->isEnabled());
+    QVERIFY(!(c().snapToInteger->isEnabled()));
+    QVERIFY(!(c().selectTool->isEnabled()));
     grab(window(), QStringLiteral("mode-view"));
     QVERIFY(!(doc().modified));
 }
@@ -635,8 +635,8 @@ void ImageWindowTest::readOutInATriangle()
 
 void ImageWindowTest::readOutShowsOneDecimalWithAdjustToWindow()
 {
-    click(c().cbSubtriangle);
-    click(c().cbAdjust);
+    click(c().subtriangle);
+    click(c().adjustToWindow);
     // The frame is the enlarged whole triangle: positions are still those of the whole diagram.
     const DrawnFrame &f = window().frame();
     QVERIFY((f.width) > (static_cast<float>(window().imageWidth()) / 1.8f));
@@ -772,7 +772,7 @@ void ImageWindowTest::clickShowsThePointInformationBalloon()
     // A click elsewhere closes it too.
     clickImage(at);
     QVERIFY(info->isVisible());
-    QTest::mouseClick(c().bbCenter, Qt::LeftButton);
+    QTest::mouseClick(c().center, Qt::LeftButton);
     QVERIFY(!info->isVisible());
     QVERIFY(!(doc().modified));
 }
@@ -836,14 +836,14 @@ void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()
     const QPoint c2 = cornerPixel(window(), 2);
     // 24 pixels away still takes the corner.
     const QPoint press = c0 + QPoint(24, 0);
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, press);
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, press);
     const QPoint target = c0 + QPoint(10, 20);
-    QTest::mouseMove(c().imagen, target);
+    QTest::mouseMove(c().imageView, target);
     QCOMPARE(cornerPixel(window(), 0), target);
     // Across the opposite diagonal: refused, the corner stays at the last valid place.
-    QTest::mouseMove(c().imagen, c2 + QPoint(40, 40));
+    QTest::mouseMove(c().imageView, c2 + QPoint(40, 40));
     QCOMPARE(cornerPixel(window(), 0), target);
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, c2 + QPoint(40, 40));
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, c2 + QPoint(40, 40));
     QVERIFY(doc().modified);
     QVERIFY((doc().geometry.clipCorners[0]) != (before[0]));
     for (std::size_t i = 0; i < 3; ++i)
@@ -862,10 +862,10 @@ void ImageWindowTest::aPressFarFromEveryCornerDragsTheWholeQuadrilateral()
     for (int k = 0; k < 4; ++k)
         before[static_cast<std::size_t>(k)] = cornerPixel(window(), k);
     const QPoint press = (before[0] + before[2]) / 2;
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, press);
-    QTest::mouseMove(c().imagen, press + QPoint(5, 3));
-    QTest::mouseMove(c().imagen, press + QPoint(-20, 10));
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, press + QPoint(-20, 10));
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, press);
+    QTest::mouseMove(c().imageView, press + QPoint(5, 3));
+    QTest::mouseMove(c().imageView, press + QPoint(-20, 10));
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, press + QPoint(-20, 10));
     for (int k = 0; k < 4; ++k) {
         const QPoint moved = cornerPixel(window(), k);
         QVERIFY((std::abs(moved.x() - (before[static_cast<std::size_t>(k)].x() - 20))) <= (1));
@@ -881,10 +881,10 @@ void ImageWindowTest::cornerDragUsesTheWindowsOwnDrawingAfterAThumbnail()
     // Another drawing of the document at another size in between.
     QImage thumbnail(200, 153, QImage::Format_ARGB32_Premultiplied);
     drawThumbnail(doc(), thumbnail);
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, c1);
-    QTest::mouseMove(c().imagen, c1 + QPoint(6, -4));
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, c1);
+    QTest::mouseMove(c().imageView, c1 + QPoint(6, -4));
     QCOMPARE(cornerPixel(window(), 1), c1 + QPoint(6, -4));
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, c1 + QPoint(6, -4));
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, c1 + QPoint(6, -4));
     const QPoint redrawn = cornerPixel(window(), 1);
     QVERIFY(((redrawn - (c1 + QPoint(6, -4))).manhattanLength()) <= (2));
 }
@@ -901,8 +901,8 @@ void ImageWindowTest::moveLegendPlacesTheLegendAtTheRelease()
     QVERIFY(doc().modified);
     QVERIFY((window().image()) != (before));
     // Released outside the image.
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, QPoint(-30, 10));
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, QPoint(-30, 10));
     QVERIFY((doc().diagramSettings.legendX) < (0.0f));
 }
 
@@ -913,8 +913,8 @@ void ImageWindowTest::switchingTheActiveDocumentShowsItAtTheNextRedraw()
     other->diagramSettings.columnAxis = {1, 0, 2, 3};
     m_active = other.get();
     window().redraw();
-    QCOMPARE(c().marc[0]->text(), other->dataSettings.title(2));
-    QCOMPARE(c().marc[1]->text(), other->dataSettings.title(1));
+    QCOMPARE(c().readOutCaptions[0]->text(), other->dataSettings.title(2));
+    QCOMPARE(c().readOutCaptions[1]->text(), other->dataSettings.title(1));
     // A diamond document: the frame has its lower apex.
     QVERIFY((window().frame().lowerY) > (window().frame().leftY));
     m_active = m_document.get();
@@ -937,7 +937,7 @@ void ImageWindowTest::aRefreshOfTheDocumentIsDrawnAgain()
 
 void ImageWindowTest::backDrawsTheThumbnailOfTheActiveDocument()
 {
-    click(c().bbData);
+    click(c().showData);
     QVERIFY(!(window().isVisible()));
     QCOMPARE(thumbnailsOf.size(), 1u);
     QCOMPARE(thumbnailsOf[0], &doc());
@@ -949,7 +949,7 @@ void ImageWindowTest::dataAndOptionsAskForTheirDialogs()
     QObject::connect(&window(), &ImageWindow::dataOptionsRequested, [&] { ++data; });
     QObject::connect(&window(), &ImageWindow::triangleOptionsRequested, [&] { ++options; });
     click(c().dataOptions);
-    click(c().bbOptions);
+    click(c().showOptions);
     QCOMPARE(data, 1);
     QCOMPARE(options, 1);
 }
@@ -957,10 +957,10 @@ void ImageWindowTest::dataAndOptionsAskForTheirDialogs()
 void ImageWindowTest::bitmapCopyIsTheCurrentImageWithItsMarks()
 {
     copySettings.copyAsMetafile = false;
-    click(c().bbIn);
-    click(c().bbIn);
+    click(c().zoomIn);
+    click(c().zoomIn);
     chooseMode(2); // back to the fitted size, with the quadrilateral
-    click(c().bbCopy);
+    click(c().copyImage);
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), window().image().size());
     const QPoint c0 = cornerPixel(window(), 0);
@@ -972,9 +972,9 @@ void ImageWindowTest::bitmapCopyIsTheCurrentImageWithItsMarks()
 void ImageWindowTest::bitmapCopyAtTheThirdZoomStepHasItsSize()
 {
     copySettings.copyAsMetafile = false;
-    click(c().bbIn);
-    click(c().bbIn);
-    click(c().bbCopy);
+    click(c().zoomIn);
+    click(c().zoomIn);
+    click(c().copyImage);
     QCOMPARE(QGuiApplication::clipboard()->image().width(), window().imageWidth());
     QCOMPARE(window().zoomStep(), 3);
 }
@@ -987,7 +987,7 @@ void ImageWindowTest::sizeFollowsThePixelsPerInch()
 
 void ImageWindowTest::pictureCopyPutsSvgAndPngOfTheFixedSize()
 {
-    click(c().bbIn);
+    click(c().zoomIn);
     const DrawnFrame screenFrame = window().frame();
     const auto screenCorners = window().drawnGeometry().clipPixels;
     window().copyAsPicture(120);
@@ -1005,7 +1005,7 @@ void ImageWindowTest::pictureCopyPutsSvgAndPngOfTheFixedSize()
     QCOMPARE(doc().geometry.clipPixels[0].x, screenCorners[0].x);
     QVERIFY(!(doc().modified));
 
-    click(c().bbCopy); // the default: a picture at the window's own pixels per inch
+    click(c().copyImage); // the default: a picture at the window's own pixels per inch
     QCOMPARE(QGuiApplication::clipboard()->image().size(), ImageWindow::pictureSize(window().logicalDpiY()));
 }
 
@@ -1123,17 +1123,17 @@ void ImageWindowTest::damagedSettingsZoomCopyAndPrintWithoutACrash()
     label.ternOrigin = {30, 30, 40};
     document->overlayList.push_back(label);
     open(std::move(document));
-    click(c().cbSubtriangle);
-    click(c().cbAdjust);
-    click(c().bbIn);
-    click(c().bbOut);
+    click(c().subtriangle);
+    click(c().adjustToWindow);
+    click(c().zoomIn);
+    click(c().zoomOut);
     window().copyAsPicture(96);
     copySettings.copyAsMetafile = false;
-    click(c().bbCopy);
+    click(c().copyImage);
     chooseMode(2);
-    QTest::mousePress(c().imagen, Qt::LeftButton, {}, QPoint(50, 50));
-    QTest::mouseMove(c().imagen, QPoint(60, 70));
-    QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, QPoint(60, 70));
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(c().imageView, QPoint(60, 70));
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, QPoint(60, 70));
     QTemporaryDir dir;
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -1145,7 +1145,7 @@ void ImageWindowTest::withoutADocumentNothingHappens()
 {
     m_active = nullptr;
     const QImage before = window().image();
-    click(c().bbIn);
+    click(c().zoomIn);
     window().copyAsPicture(96);
     clickImage(QPoint(100, 100));
     QTemporaryDir dir;
@@ -1172,7 +1172,7 @@ void ImageWindowTest::aDocumentClosedUntoldIsNeverReadAgain()
     m_active = m_document.get();
     moveTo(at);
     QVERIFY(window().frame().lowerY > window().frame().leftY);
-    QCOMPARE(c().marc[3]->text(), doc().dataSettings.title(4));
+    QCOMPARE(c().readOutCaptions[3]->text(), doc().dataSettings.title(4));
 }
 
 } // namespace quarvel

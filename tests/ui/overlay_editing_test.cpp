@@ -142,10 +142,10 @@ private:
     // Each press is a new one: no two presses of a test make a double click.
     void press(QPoint p)
     {
-        QTest::mousePress(c().imagen, Qt::LeftButton, {}, p, QApplication::doubleClickInterval() + 10);
+        QTest::mousePress(c().imageView, Qt::LeftButton, {}, p, QApplication::doubleClickInterval() + 10);
     }
-    void moveTo(QPoint p) { QTest::mouseMove(c().imagen, p); }
-    void release(QPoint p) { QTest::mouseRelease(c().imagen, Qt::LeftButton, {}, p); }
+    void moveTo(QPoint p) { QTest::mouseMove(c().imageView, p); }
+    void release(QPoint p) { QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, p); }
     void clickAt(QPoint p)
     {
         press(p);
@@ -182,7 +182,7 @@ private:
     }
     void select(int i)
     {
-        click(c().sbArrow);
+        click(c().selectTool);
         const VectorLine &o = object(i);
         press((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
         release((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
@@ -241,11 +241,11 @@ void OverlayEditingTest::toolButtonsSetStateCursorAndClearTheSelection()
         bool clearsSelection;
     };
     const Case cases[] = {
-        {c().sbLine, 0, 0, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().sbBezier, 0, 1, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().sbElipse, 0, 2, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().sbDelete, 6, -1, QCursor(Qt::UpArrowCursor), true},
-        {c().sbArrow, 2, -1, diagramCursor(DiagramCursor::Ring), false},
+        {c().lineTool, 0, 0, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().curveTool, 0, 1, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().ellipseTool, 0, 2, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().deleteTool, 6, -1, QCursor(Qt::UpArrowCursor), true},
+        {c().selectTool, 2, -1, diagramCursor(DiagramCursor::Ring), false},
     };
     for (const Case &k : cases) {
         const int kindBefore = window().toolKind();
@@ -254,14 +254,14 @@ void OverlayEditingTest::toolButtonsSetStateCursorAndClearTheSelection()
         QVERIFY2(k.button->isChecked(), qPrintable(k.button->objectName()));
         QCOMPARE(window().toolState(), k.state);
         QCOMPARE(window().toolKind(), k.kind < 0 ? kindBefore : k.kind);
-        QVERIFY(sameCursor(c().imagen->cursor(), k.cursor));
+        QVERIFY(sameCursor(c().imageView->cursor(), k.cursor));
         QCOMPARE(doc().selectedOverlay, k.clearsSelection ? -1 : 0);
     }
     // Outside Edit Overlay mode every tool is off.
     click(c().modeItems[0]);
-    for (QWidget *w : {static_cast<QWidget *>(c().sbArrow), static_cast<QWidget *>(c().sbLine),
-                       static_cast<QWidget *>(c().sbDelete), static_cast<QWidget *>(c().sbLinea),
-                       static_cast<QWidget *>(c().sbColor)})
+    for (QWidget *w : {static_cast<QWidget *>(c().selectTool), static_cast<QWidget *>(c().lineTool),
+                       static_cast<QWidget *>(c().deleteTool), static_cast<QWidget *>(c().overlayLineStyle),
+                       static_cast<QWidget *>(c().overlayColor)})
         QVERIFY(!w->isEnabled());
     QVERIFY(!doc().modified);
 }
@@ -274,7 +274,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
         char kind;
         std::uint8_t fill;
     };
-    const Case cases[] = {{c().sbLine, 'r', 0}, {c().sbBezier, 'b', 0}, {c().sbElipse, 'e', 1}};
+    const Case cases[] = {{c().lineTool, 'r', 0}, {c().curveTool, 'b', 0}, {c().ellipseTool, 'e', 1}};
     for (const Case &k : cases) {
         doc().overlayList.clear();
         doc().modified = false;
@@ -307,7 +307,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
 
 void OverlayEditingTest::aDrawingOfNoLengthIsRefusedButMarksModified()
 {
-    click(c().sbLine);
+    click(c().lineTool);
     press({300, 300});
     release({300, 300});
     QVERIFY(doc().overlayList.empty());
@@ -318,7 +318,7 @@ void OverlayEditingTest::aDrawingOfNoLengthIsRefusedButMarksModified()
 
 void OverlayEditingTest::theRubberBandIsDrawnAndRemovedInNotXor()
 {
-    click(c().sbLine);
+    click(c().lineTool);
     const QImage clean = window().image();
     press({200, 300});
     moveTo({300, 300});
@@ -343,7 +343,7 @@ void OverlayEditingTest::theRubberBandIsDrawnAndRemovedInNotXor()
 
 void OverlayEditingTest::aReleaseOutsideTheImageLeavesTheDrawingPending()
 {
-    click(c().sbElipse);
+    click(c().ellipseTool);
     press({300, 300});
     moveTo({350, 350});
     release({-5, 340});
@@ -366,7 +366,7 @@ void OverlayEditingTest::selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselect
 {
     addLine('r', {300, 300}, {500, 300});
     addLine('r', {300, 300}, {500, 300});
-    click(c().sbArrow);
+    click(c().selectTool);
     press({400, 310});
     release({400, 310});
     QCOMPARE(doc().selectedOverlay, 0);
@@ -426,7 +426,7 @@ void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
 {
     for (const bool snap : {true, false}) {
         doc().overlayList.clear();
-        c().cbSnap->setChecked(snap);
+        c().snapToInteger->setChecked(snap);
         addLine('b', {300, 300}, {500, 300});
         // Control points away from the chord's middle, where the body is pressed.
         object(0).pixCtrl1 = {350, 200};
@@ -475,7 +475,7 @@ void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
 void OverlayEditingTest::aPressThatSelectsThenDragsMovesAtOnce()
 {
     addLine('r', {300, 300}, {500, 300});
-    click(c().sbArrow);
+    click(c().selectTool);
     press({400, 300});
     QCOMPARE(window().toolState(), 3);
     moveTo({380, 320});
@@ -510,7 +510,7 @@ void OverlayEditingTest::deletingDownToTheLastObject()
 {
     addLine('r', {300, 300}, {500, 300});
     addLine('e', {300, 400}, {500, 450});
-    click(c().sbDelete);
+    click(c().deleteTool);
     press({400, 300});
     release({400, 300});
     QCOMPARE(window().toolState(), 7);
@@ -530,15 +530,15 @@ void OverlayEditingTest::deletingDownToTheLastObject()
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
     QCOMPARE(object(0).kind, 'e');
     QCOMPARE(window().toolState(), 6);
-    QVERIFY(c().sbDelete->isChecked());
+    QVERIFY(c().deleteTool->isChecked());
     clickAt({400, 425});
     clickAt({400, 425});
     QVERIFY(doc().overlayList.empty());
     QCOMPARE(window().toolState(), 2);
-    QVERIFY(c().sbArrow->isChecked());
-    QVERIFY(sameCursor(c().imagen->cursor(), diagramCursor(DiagramCursor::Ring)));
-    QVERIFY(!c().btClear->isEnabled());
-    QVERIFY(!c().btSaveOver->isEnabled());
+    QVERIFY(c().selectTool->isChecked());
+    QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
+    QVERIFY(!c().clearOverlay->isEnabled());
+    QVERIFY(!c().saveOverlay->isEnabled());
     QVERIFY(!doc().modified);
 }
 
@@ -553,18 +553,18 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
         int expected;
     };
     const Case cases[] = {
-        {c().sbLinea, 3, [](const VectorLine &o) { return int(o.lineStyle); }, 3},
-        {c().sbLinea, 1, [](const VectorLine &o) { return int(o.lineStyle); }, 1},
-        {c().sbWidth, 2, [](const VectorLine &o) { return o.width; }, 3},
-        {c().sbWidth, 0, [](const VectorLine &o) { return o.width; }, 1},
-        {c().sbRelleno, 0, [](const VectorLine &o) { return int(o.fill); }, 0},
-        {c().sbRelleno, 2, [](const VectorLine &o) { return int(o.fill); }, 5},
-        {c().sbRelleno, 3, [](const VectorLine &o) { return int(o.fill); }, 4},
-        {c().sbRelleno, 4, [](const VectorLine &o) { return int(o.fill); }, 6},
-        {c().sbRelleno, 5, [](const VectorLine &o) { return int(o.fill); }, 7},
-        {c().sbRelleno, 6, [](const VectorLine &o) { return int(o.fill); }, 2},
-        {c().sbRelleno, 7, [](const VectorLine &o) { return int(o.fill); }, 3},
-        {c().sbColor, 1, [](const VectorLine &o) { return o.color; }, colorOfIndex(1)},
+        {c().overlayLineStyle, 3, [](const VectorLine &o) { return int(o.lineStyle); }, 3},
+        {c().overlayLineStyle, 1, [](const VectorLine &o) { return int(o.lineStyle); }, 1},
+        {c().overlayLineWidth, 2, [](const VectorLine &o) { return o.width; }, 3},
+        {c().overlayLineWidth, 0, [](const VectorLine &o) { return o.width; }, 1},
+        {c().overlayFillStyle, 0, [](const VectorLine &o) { return int(o.fill); }, 0},
+        {c().overlayFillStyle, 2, [](const VectorLine &o) { return int(o.fill); }, 5},
+        {c().overlayFillStyle, 3, [](const VectorLine &o) { return int(o.fill); }, 4},
+        {c().overlayFillStyle, 4, [](const VectorLine &o) { return int(o.fill); }, 6},
+        {c().overlayFillStyle, 5, [](const VectorLine &o) { return int(o.fill); }, 7},
+        {c().overlayFillStyle, 6, [](const VectorLine &o) { return int(o.fill); }, 2},
+        {c().overlayFillStyle, 7, [](const VectorLine &o) { return int(o.fill); }, 3},
+        {c().overlayColor, 1, [](const VectorLine &o) { return o.color; }, colorOfIndex(1)},
     };
     for (const Case &k : cases) {
         select(0);
@@ -577,16 +577,16 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
     // "CUSTOM": the chosen colour; a cancelled colour dialog keeps the colour the object had,
     // custom or named, and the list shows it again.
     std::optional<ColorRef> answer = rgbColor(10, 20, 30);
-    c().sbColor->setCustomColorChooser([&](QWidget *, ColorRef) { return answer; });
-    test::chooseEntry(c().sbColor, kCustomColorEntry);
+    c().overlayColor->setCustomColorChooser([&](QWidget *, ColorRef) { return answer; });
+    test::chooseEntry(c().overlayColor, kCustomColorEntry);
     QCOMPARE(object(0).color, rgbColor(10, 20, 30));
     answer.reset();
-    test::chooseEntry(c().sbColor, kCustomColorEntry);
+    test::chooseEntry(c().overlayColor, kCustomColorEntry);
     QCOMPARE(object(0).color, rgbColor(10, 20, 30));
-    test::chooseEntry(c().sbColor, 9);
-    test::chooseEntry(c().sbColor, kCustomColorEntry);
+    test::chooseEntry(c().overlayColor, 9);
+    test::chooseEntry(c().overlayColor, kCustomColorEntry);
     QCOMPARE(object(0).color, colorOfIndex(9));
-    QCOMPARE(c().sbColor->currentIndex(), 9);
+    QCOMPARE(c().overlayColor->currentIndex(), 9);
     QCOMPARE(doc().selectedOverlay, 0);
     QVERIFY(!doc().modified);
 }
@@ -605,36 +605,37 @@ void OverlayEditingTest::styleListsShowTheSelectedObjectByKind()
     addObject(ellipse);
     addLabel({600, 150});
 
-    QVERIFY(!c().sbLinea->isEnabled());
-    QCOMPARE(c().sbLinea->currentIndex(), -1);
-    QVERIFY(c().btClear->isEnabled());
-    QVERIFY(c().btSaveOver->isEnabled());
+    QVERIFY(!c().overlayLineStyle->isEnabled());
+    QCOMPARE(c().overlayLineStyle->currentIndex(), -1);
+    QVERIFY(c().clearOverlay->isEnabled());
+    QVERIFY(c().saveOverlay->isEnabled());
 
     select(0);
-    QVERIFY(c().sbLinea->isEnabled());
-    QCOMPARE(c().sbLinea->currentIndex(), 2);
-    QCOMPARE(c().sbWidth->currentIndex(), 2);
-    QCOMPARE(c().sbColor->currentIndex(), 4);
-    QVERIFY(!c().sbRelleno->isEnabled());
+    QVERIFY(c().overlayLineStyle->isEnabled());
+    QCOMPARE(c().overlayLineStyle->currentIndex(), 2);
+    QCOMPARE(c().overlayLineWidth->currentIndex(), 2);
+    QCOMPARE(c().overlayColor->currentIndex(), 4);
+    QVERIFY(!c().overlayFillStyle->isEnabled());
 
     select(1);
-    QCOMPARE(c().sbLinea->currentIndex(), 0);
-    QVERIFY(c().sbRelleno->isEnabled());
-    QCOMPARE(c().sbRelleno->currentText(), QStringLiteral("Right Diagonal"));
-    QCOMPARE(c().sbColor->currentIndex(), kCustomColorEntry);
+    QCOMPARE(c().overlayLineStyle->currentIndex(), 0);
+    QVERIFY(c().overlayFillStyle->isEnabled());
+    QCOMPARE(c().overlayFillStyle->currentText(), QStringLiteral("Right Diagonal"));
+    QCOMPARE(c().overlayColor->currentIndex(), kCustomColorEntry);
 
     // A label selected after a press beside every object: only its colour can change.
     press({900, 600});
     release({900, 600});
     select(2);
-    QVERIFY(!c().sbLinea->isEnabled());
-    QVERIFY(!c().sbWidth->isEnabled());
-    QVERIFY(!c().sbRelleno->isEnabled());
-    QVERIFY(c().sbColor->isEnabled());
+    QVERIFY(!c().overlayLineStyle->isEnabled());
+    QVERIFY(!c().overlayLineWidth->isEnabled());
+    QVERIFY(!c().overlayFillStyle->isEnabled());
+    QVERIFY(c().overlayColor->isEnabled());
 
     press({900, 600});
     QCOMPARE(doc().selectedOverlay, -1);
-    for (QComboBox *list : {c().sbLinea, c().sbRelleno, static_cast<QComboBox *>(c().sbColor), c().sbWidth}) {
+    for (QComboBox *list : {c().overlayLineStyle, c().overlayFillStyle, static_cast<QComboBox *>(c().overlayColor),
+                            c().overlayLineWidth}) {
         QVERIFY(!list->isEnabled());
         QCOMPARE(list->currentIndex(), -1);
     }
@@ -666,24 +667,24 @@ void OverlayEditingTest::styleListsDrawTheirStylesNotTheirTexts()
     select(0);
     // Widths 1, 2, 3: a line as thick as the width.
     for (int item = 0; item < 3; ++item) {
-        test::chooseEntry(c().sbWidth, item);
-        QCOMPARE(drawnStyle(c().sbWidth).thickness, item + 1);
+        test::chooseEntry(c().overlayLineWidth, item);
+        QCOMPARE(drawnStyle(c().overlayLineWidth).thickness, item + 1);
     }
     // Solid runs the whole field; dash, dot and dash-dot leave gaps, the dot the most.
     std::array<int, 4> black{};
     for (int item = 0; item < 4; ++item) {
-        test::chooseEntry(c().sbLinea, item);
-        black[static_cast<std::size_t>(item)] = drawnStyle(c().sbLinea).blackInRow;
+        test::chooseEntry(c().overlayLineStyle, item);
+        black[static_cast<std::size_t>(item)] = drawnStyle(c().overlayLineStyle).blackInRow;
     }
     QVERIFY(black[0] > black[1] && black[1] > black[2] && black[0] > black[3] && black[2] > 0);
     // "Clear" shows nothing, "Solid" a black box.
-    test::chooseEntry(c().sbRelleno, 1);
-    QCOMPARE(drawnStyle(c().sbRelleno).blackInRow, 0);
-    test::chooseEntry(c().sbRelleno, 0);
-    QVERIFY(drawnStyle(c().sbRelleno).blackInRow > 20);
-    const int solid = drawnStyle(c().sbRelleno).blackInRow;
-    test::chooseEntry(c().sbRelleno, 7); // "Vertical"
-    QVERIFY(drawnStyle(c().sbRelleno).blackInRow < solid / 2);
+    test::chooseEntry(c().overlayFillStyle, 1);
+    QCOMPARE(drawnStyle(c().overlayFillStyle).blackInRow, 0);
+    test::chooseEntry(c().overlayFillStyle, 0);
+    QVERIFY(drawnStyle(c().overlayFillStyle).blackInRow > 20);
+    const int solid = drawnStyle(c().overlayFillStyle).blackInRow;
+    test::chooseEntry(c().overlayFillStyle, 7); // "Vertical"
+    QVERIFY(drawnStyle(c().overlayFillStyle).blackInRow < solid / 2);
     QCOMPARE(object(0).fill, std::uint8_t(3));
 }
 
@@ -693,17 +694,17 @@ void OverlayEditingTest::clearOverlayAsksFirst()
     addLine('e', {300, 400}, {500, 450});
     select(1);
     m_prompt.answer = false;
-    click(c().btClear);
+    click(c().clearOverlay);
     QCOMPARE(m_prompt.questions.size(), 1);
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
     QVERIFY(!doc().modified);
     m_prompt.answer = true;
-    click(c().btClear);
+    click(c().clearOverlay);
     QVERIFY(doc().overlayList.empty());
     QCOMPARE(doc().selectedOverlay, -1);
     QVERIFY(doc().modified);
-    QVERIFY(!c().btClear->isEnabled());
-    QVERIFY(!c().btSaveOver->isEnabled());
+    QVERIFY(!c().clearOverlay->isEnabled());
+    QVERIFY(!c().saveOverlay->isEnabled());
 }
 
 void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
@@ -715,7 +716,7 @@ void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
     file.close();
     m_toOpen.emplace(file.fileName(), OverlayFileType::Text);
     // Nothing to lose: no question.
-    click(c().btOpenOver);
+    click(c().openOverlay);
     QVERIFY(m_prompt.questions.isEmpty());
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
 
@@ -723,7 +724,7 @@ void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
     addLine('r', {300, 300}, {500, 300});
     doc().modified = false;
     m_prompt.answer = false;
-    click(c().btOpenOver);
+    click(c().openOverlay);
     QCOMPARE(m_prompt.questions,
              QStringList{QStringLiteral("Confirm: Replace all the objects of the overlay with those of the file?")});
     // Cancel keeps every object, the mode and the unchanged state.
@@ -732,7 +733,7 @@ void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
     QVERIFY(!doc().modified);
 
     m_prompt.answer = true;
-    click(c().btOpenOver);
+    click(c().openOverlay);
     QCOMPARE(m_prompt.questions.size(), 2);
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
     QVERIFY(doc().modified);
@@ -740,11 +741,11 @@ void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
 
 void OverlayEditingTest::grabsTheWindowWithAnOverlay()
 {
-    click(c().sbLine);
+    click(c().lineTool);
     drag({120, 380}, {420, 120});
-    click(c().sbBezier);
+    click(c().curveTool);
     drag({120, 120}, {420, 380});
-    click(c().sbElipse);
+    click(c().ellipseTool);
     drag({220, 200}, {360, 300});
     addLabel({430, 60});
     select(1);
@@ -777,12 +778,12 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     doc().modified = false;
 
     // Cancelled: nothing happens.
-    click(c().btSaveOver);
+    click(c().saveOverlay);
     QVERIFY(m_prompt.warnings.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     m_toSave = dir.filePath(QStringLiteral("shapes"));
-    click(c().btSaveOver);
+    click(c().saveOverlay);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("shapes.xvl"))));
     // The long label is reported, not silently cut.
     QCOMPARE(m_prompt.warnings.size(), 1);
@@ -793,12 +794,12 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     const std::vector<VectorLine> saved = doc().overlayList;
     doc().overlayList.clear();
     window().redraw();
-    click(c().btOpenOver); // cancelled
+    click(c().openOverlay); // cancelled
     QVERIFY(doc().overlayList.empty());
     QCOMPARE(window().mode(), ImageWindow::EditOverlayMode);
 
     m_toOpen.emplace(dir.filePath(QStringLiteral("shapes.xvl")), OverlayFileType::Extended);
-    click(c().btOpenOver);
+    click(c().openOverlay);
     QCOMPARE(m_prompt.warnings.size(), 1);
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
     QVERIFY(c().modeItems[0]->isChecked());
@@ -844,16 +845,16 @@ void OverlayEditingTest::aBadOverlayFileIsReportedByItsChosenType()
         m_prompt.warnings.clear();
         doc().modified = false;
         m_toOpen.emplace(k.file, k.type);
-        click(c().btOpenOver);
+        click(c().openOverlay);
         QCOMPARE(m_prompt.warnings, k.warning.isEmpty() ? QStringList{} : QStringList{k.warning});
         // The old overlay is gone either way, and the document counts as changed.
         QCOMPARE(doc().overlayList.size(), k.objects);
         QVERIFY(doc().modified);
-        QCOMPARE(c().btSaveOver->isEnabled(), k.objects > 0);
+        QCOMPARE(c().saveOverlay->isEnabled(), k.objects > 0);
     }
     click(c().modeItems[1]);
     m_toOpen.emplace(lines, OverlayFileType::Text);
-    click(c().btOpenOver);
+    click(c().openOverlay);
     QCOMPARE(object(0).lineStyle, std::uint8_t(1));
     QCOMPARE(object(0).ternOrigin, (Weights{10, 70, 20}));
 }
@@ -861,9 +862,9 @@ void OverlayEditingTest::aBadOverlayFileIsReportedByItsChosenType()
 void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
 {
     addLabel({430, 60}); // entered before: it takes the new character set too
-    click(c().sbTexto);
+    click(c().textTool);
     QCOMPARE(window().toolState(), 8);
-    QCOMPARE(c().imagen->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(c().imageView->cursor().shape(), Qt::IBeamCursor);
     m_fontAnswer = ChosenFont{QStringLiteral("DejaVu Sans"), 18, 161, 0, {}};
     answerTextDialog(QStringLiteral("Quartz"), QStringLiteral("45"), true, true);
     clickAt({200, 250});
@@ -879,11 +880,11 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     QVERIFY(std::abs(label.pixOrigin.x - 200) <= 2 && std::abs(label.pixOrigin.y - 250) <= 2);
     QCOMPARE(doc().diagramSettings.overlayTextFont.charset, std::uint8_t(161));
     QCOMPARE(window().toolState(), 2);
-    QVERIFY(c().sbArrow->isChecked());
-    QVERIFY(sameCursor(c().imagen->cursor(), diagramCursor(DiagramCursor::Ring)));
+    QVERIFY(c().selectTool->isChecked());
+    QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
     QVERIFY(!doc().modified);
     // The next label starts with an empty text and the font of the last one.
-    click(c().sbTexto);
+    click(c().textTool);
     answerTextDialog(QStringLiteral("Feldspar"), QString(), false, true);
     clickAt({220, 320});
     QCOMPARE(m_seenText, QString());
@@ -894,12 +895,12 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
 void OverlayEditingTest::anEmptyOrCancelledLabelAddsNothing()
 {
     for (const bool ok : {true, false}) {
-        click(c().sbTexto);
+        click(c().textTool);
         answerTextDialog(ok ? QString() : QStringLiteral("Mica"), QString(), false, ok);
         clickAt({200, 250});
         QVERIFY(doc().overlayList.empty());
         QCOMPARE(window().toolState(), 2);
-        QVERIFY(c().sbArrow->isChecked());
+        QVERIFY(c().selectTool->isChecked());
     }
 }
 
@@ -929,7 +930,7 @@ void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()
     m_fontAnswer = ChosenFont{QStringLiteral("DejaVu Serif"), 20, 1, 0, {}};
     answerTextDialog(QStringLiteral("Olivine"), QStringLiteral("90"), true, true);
     const QPoint middle = (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2;
-    QTest::mouseDClick(c().imagen, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(c().imageView, Qt::LeftButton, {}, middle);
     QCOMPARE(m_seenText, QStringLiteral("Granite field"));
     QCOMPARE(m_fontOffered.face, QStringLiteral("Arial"));
     QCOMPARE(m_fontOffered.size, 14);
@@ -956,7 +957,7 @@ void OverlayEditingTest::theTextBoxHasTheCaretEveryTime()
             modal->close();
     });
     guard.start(10000);
-    click(c().sbTexto);
+    click(c().textTool);
     QTimer::singleShot(0, this, [this] {
         TextInputDialog *dialog = window().textDialog();
         QTRY_VERIFY(dialog->isVisible());
@@ -972,7 +973,7 @@ void OverlayEditingTest::theTextBoxHasTheCaretEveryTime()
     QCOMPARE(object(0).text, QStringLiteral("first"));
     QCOMPARE(object(0).angle, 30);
 
-    click(c().sbTexto);
+    click(c().textTool);
     QTimer::singleShot(0, this, [this] {
         TextInputDialog *dialog = window().textDialog();
         QTRY_VERIFY(dialog->isVisible());
@@ -1015,7 +1016,7 @@ void OverlayEditingTest::anUntouchedFontDialogKeepsTheLabelsFont()
             modal->close();
     });
     guard.start(10000);
-    QTest::mouseDClick(c().imagen, Qt::LeftButton, {}, (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2);
+    QTest::mouseDClick(c().imageView, Qt::LeftButton, {}, (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2);
     QCOMPARE(answered, 1);
     QCOMPARE(object(0).text, QStringLiteral("Granite field"));
     QCOMPARE(object(0).fontName, QStringLiteral("Arial"));

@@ -60,17 +60,17 @@ QPoint pixelOf(const ImageWindow &image, float left, float right)
 // window the platform finds under a pointer position.
 void moveOver(ImageWindow &image, QPoint at)
 {
-    QWidget *imagen = image.controls().imagen;
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), imagen->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+    QWidget *imageView = image.controls().imageView;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), imageView->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(imagen, &move);
+    QApplication::sendEvent(imageView, &move);
 }
 
 // A move and a click on the image, as the user makes them.
 void clickImage(ImageWindow &image, QPoint at)
 {
     moveOver(image, at);
-    QTest::mouseClick(image.controls().imagen, Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 10);
+    QTest::mouseClick(image.controls().imageView, Qt::LeftButton, {}, at, QApplication::doubleClickInterval() + 10);
 }
 
 bool allWhite(const QImage &image)
@@ -83,7 +83,7 @@ bool allWhite(const QImage &image)
 QStringList readOutTexts(const ImageWindow &image)
 {
     QStringList texts;
-    for (QLabel *field : image.controls().edit)
+    for (QLabel *field : image.controls().readOutFields)
         texts << field->text();
     return texts;
 }
@@ -186,8 +186,8 @@ private slots:
         clickImage(*image, sample);
         QVERIFY(!image->pointInfo()->isVisible());
         QCOMPARE(readOutTexts(*image), (QStringList{"", "", "", ""}));
-        QTest::mousePress(image->controls().imagen, Qt::LeftButton, {}, sample);
-        QTest::mouseRelease(image->controls().imagen, Qt::LeftButton, {}, sample);
+        QTest::mousePress(image->controls().imageView, Qt::LeftButton, {}, sample);
+        QTest::mouseRelease(image->controls().imageView, Qt::LeftButton, {}, sample);
         QVERIFY(allWhite(image->image()));
 
         // A new document is shown at once.
@@ -254,14 +254,14 @@ private slots:
             opened = dialog->objectName();
             click(dialog, "cancelButton");
         });
-        QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("ToolButton2")), Qt::LeftButton);
+        QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("dataOptions")), Qt::LeftButton);
         QCOMPARE(opened, QStringLiteral("dataOptionsDialog"));
 
         whenModalShown([&](QWidget *dialog) {
             opened = dialog->objectName();
             click(dialog, "cancelButton");
         });
-        QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("BBOptions")), Qt::LeftButton);
+        QTest::mouseClick(image->findChild<QToolButton *>(QStringLiteral("showOptions")), Qt::LeftButton);
         QCOMPARE(opened, QStringLiteral("triangleOptionsDialog"));
     }
 };
