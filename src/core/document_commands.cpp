@@ -1,0 +1,285 @@
+#include "core/document_commands.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace quarvel::undoable {
+
+namespace {
+
+// The settings blocks are written to files as they lie in memory, padding fields included.
+template <typename Block>
+bool sameBlock(const Block &a, const Block &b)
+{
+    return std::memcmp(&a, &b, sizeof(Block)) == 0;
+}
+
+// Before and after of one part of the document; `Part` knows how to read, write and refresh it.
+template <typename Part>
+class ReplaceCommand : public UndoCommand
+{
+public:
+    using Value = typename Part::Value;
+    ReplaceCommand(const QString &name, Value before, Value after)
+        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo(Document &document) override { Part::store(document, m_before); }
+    void redo(Document &document) override { Part::store(document, m_after); }
+    std::size_t bytesKept() const override { return sizeof(*this) + Part::bytes(m_before) + Part::bytes(m_after); }
+
+private:
+    Value m_before;
+    Value m_after;
+};
+
+// Runs the change unless it changes nothing.
+template <typename Part>
+bool change(Document &document, const QString &name, typename Part::Value after)
+{
+    typename Part::Value before = Part::read(document);
+    if (Part::same(before, after))
+        return false;
+    document.history.run(std::make_unique<ReplaceCommand<Part>>(name, std::move(before), std::move(after)));
+    return true;
+}
+
+struct DiagramSettingsPart
+{
+    using Value = DiagramSettings;
+    static Value read(const Document &document) { return document.diagramSettings; }
+    static bool same(const Value &a, const Value &b) { return sameBlock(a, b); }
+    static std::size_t bytes(const Value &) { return 0; }
+    static void store(Document &document, const Value &value)
+    {
+        document.diagramSettings = value;
+        document.updateTriangle();
+    }
+};
+
+// The title row goes with the block: applyDataSettings writes it, and a title typed into the grid
+// may differ from the stored one.
+struct DataSettingsValue
+{
+    DataSettings settings;
+    std::array<QString, Table::kColumns> titleRow;
+};
+
+struct DataSettingsPart
+{
+    using Value = DataSettingsValue;
+    static Value read(const Document &document)
+    {
+        Value value{document.dataSettings, {}};
+        if (document.table.rowCount() > 0) {
+            for (int c = 0; c < Table::kColumns; ++c)
+                value.titleRow[static_cast<std::size_t>(c)] = document.table.cell(0, c);
+        }
+        return value;
+    }
+    static bool same(const Value &a, const Value &b)
+    {
+        return sameBlock(a.settings, b.settings) && a.titleRow == b.titleRow;
+    }
+    static std::size_t bytes(const Value &value)
+    {
+        std::size_t bytes = 0;
+        for (const QString &title : value.titleRow)
+            bytes += static_cast<std::size_t>(title.capacity()) * sizeof(QChar);
+        return bytes;
+    }
+    static void store(Document &document, const Value &value)
+    {
+        document.dataSettings = value.settings;
+        if (document.table.rowCount() > 0) {
+            for (int c = 0; c < Table::kColumns; ++c)
+                document.table.setCell(0, c, value.titleRow[static_cast<std::size_t>(c)]);
+        }
+        document.changes.cellsChanged({0, 0, Table::kColumns - 1, 0});
+        document.updateTriangle();
+    }
+};
+
+// Every group's look and the symbol font: the symbol chooser may change all of them at once.
+struct GroupsLookValue
+{
+    FontSpec symbolFont;
+    std::vector<GroupLook> groups;
+};
+
+GroupLook lookOf(const Group &g)
+{
+    return {g.color, g.symbol, g.symbolSize, g.visible, g.showLabels};
+}
+
+struct GroupsLookPart
+{
+    using Value = GroupsLookValue;
+    static Value read(const Document &document)
+    {
+        Value value{document.diagramSettings.symbolFont, {}};
+        for (int i = 0; i < document.groupList.size(); ++i)
+            value.groups.push_back(lookOf(document.groupList.group(i)));
+        return value;
+    }
+    static bool same(const Value &a, const Value &b)
+    {
+        return sameBlock(a.symbolFont, b.symbolFont) && a.groups == b.groups;
+    }
+    static std::size_t bytes(const Value &value) { return value.groups.capacity() * sizeof(GroupLook); }
+    static void store(Document &document, const Value &value)
+    {
+        document.diagramSettings.symbolFont = value.symbolFont;
+        // Only a change made outside the history changes the number of groups in between.
+        const int count = std::min(document.groupList.size(), static_cast<int>(value.groups.size()));
+        for (int i = 0; i < count; ++i) {
+            Group &g = document.groupList.group(i);
+            const GroupLook &look = value.groups[static_cast<std::size_t>(i)];
+            g.color = look.color;
+            g.symbol = look.symbol;
+            g.symbolSize = look.symbolSize;
+            g.visible = look.visible;
+            g.showLabels = look.showLabels;
+        }
+        document.updateTriangle();
+    }
+};
+
+struct FileInformationPart
+{
+    using Value = QString;
+    static Value read(const Document &document) { return document.fileInfo; }
+    static bool same(const Value &a, const Value &b) { return a == b; }
+    static std::size_t bytes(const Value &value) { return static_cast<std::size_t>(value.capacity()) * sizeof(QChar); }
+    static void store(Document &document, const Value &value) { document.fileInfo = value; }
+};
+
+// What a file keeps of an overlay object; the pixel points are placed anew for every drawing.
+bool sameObject(const VectorLine &a, const VectorLine &b)
+{
+    return a.workValue == b.workValue && a.ternOrigin == b.ternOrigin && a.ternDest == b.ternDest
+        && a.ternCtrl1 == b.ternCtrl1 && a.ternCtrl2 == b.ternCtrl2 && a.workFractions == b.workFractions
+        && a.kind == b.kind && a.lineStyle == b.lineStyle && a.text == b.text && a.fontName == b.fontName
+        && a.fontSize == b.fontSize && a.angle == b.angle && a.color == b.color && a.fill == b.fill
+        && a.width == b.width;
+}
+
+struct OverlayValue
+{
+    std::vector<VectorLine> objects;
+    std::int32_t selected = -1;
+};
+
+struct OverlayPart
+{
+    using Value = OverlayValue;
+    static Value read(const Document &document) { return {document.overlayList, document.selectedOverlay}; }
+    static bool same(const Value &a, const Value &b)
+    {
+        return a.selected == b.selected && a.objects.size() == b.objects.size()
+            && std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), sameObject);
+    }
+    static std::size_t bytes(const Value &value)
+    {
+        std::size_t bytes = value.objects.capacity() * sizeof(VectorLine);
+        for (const VectorLine &object : value.objects)
+            bytes += static_cast<std::size_t>(object.text.capacity() + object.fontName.capacity()) * sizeof(QChar);
+        return bytes;
+    }
+    static void store(Document &document, const Value &value)
+    {
+        document.overlayList = value.objects;
+        document.selectedOverlay = value.selected;
+        document.drawThumbnail();
+    }
+};
+
+bool hasGroup(const Document &document, int group)
+{
+    return group >= 0 && group < document.groupList.size();
+}
+
+// The looks as now, with one group's changed by `edit`.
+template <typename Edit>
+bool changeGroup(Document &document, int group, const QString &name, Edit edit)
+{
+    if (!hasGroup(document, group))
+        return false;
+    GroupsLookValue after = GroupsLookPart::read(document);
+    edit(after, after.groups[static_cast<std::size_t>(group)]);
+    return change<GroupsLookPart>(document, name, std::move(after));
+}
+
+} // namespace
+
+bool setDiagramSettings(Document &document, const DiagramSettings &settings)
+{
+    return change<DiagramSettingsPart>(document, kTriangleOptionsName, settings);
+}
+
+bool setDataSettings(Document &document, const DataSettings &settings)
+{
+    // The title row as applyDataSettings writes it for the new block.
+    DataSettingsValue after = DataSettingsPart::read(document);
+    after.settings = settings;
+    const std::array<int, 6> columns = settings.gridColumns();
+    for (int i = 0; i < 6; ++i)
+        after.titleRow[static_cast<std::size_t>(columns[static_cast<std::size_t>(i)])] = settings.title(i);
+    return change<DataSettingsPart>(document, kDataOptionsName, std::move(after));
+}
+
+bool setGroupColor(Document &document, int group, ColorRef color)
+{
+    return changeGroup(document, group, kGroupColorName, [color](GroupsLookValue &, GroupLook &look) {
+        look.color = color;
+    });
+}
+
+bool toggleGroupVisible(Document &document, int group)
+{
+    return changeGroup(document, group, kGroupVisibilityName, [](GroupsLookValue &, GroupLook &look) {
+        look.visible = look.visible ? 0 : 1;
+    });
+}
+
+bool toggleGroupLabels(Document &document, int group)
+{
+    return changeGroup(document, group, kGroupLabelsName, [](GroupsLookValue &, GroupLook &look) {
+        look.showLabels = look.showLabels ? 0 : 1;
+    });
+}
+
+bool chooseSymbol(Document &document, int group, const SymbolChoice &choice)
+{
+    return changeGroup(document, group, kGroupSymbolName, [&choice](GroupsLookValue &value, GroupLook &look) {
+        if (choice.symbolFont)
+            value.symbolFont = *choice.symbolFont;
+        if (choice.symbol)
+            look.symbol = *choice.symbol;
+        if (!choice.symbolSize)
+            return;
+        if (choice.sizeForAllGroups) {
+            for (GroupLook &each : value.groups)
+                each.symbolSize = *choice.symbolSize;
+        } else {
+            look.symbolSize = *choice.symbolSize;
+        }
+    });
+}
+
+bool setFileInformation(Document &document, const QString &before, const QString &after)
+{
+    document.fileInfo = after;
+    if (before == after)
+        return false;
+    document.history.push(std::make_unique<ReplaceCommand<FileInformationPart>>(kFileInformationName, before, after));
+    return true;
+}
+
+bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name)
+{
+    return change<OverlayPart>(document, name, {std::move(overlay), selected});
+}
+
+} // namespace quarvel::undoable

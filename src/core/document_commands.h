@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/document.h"
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+// The changes of the dialogs, the groups panel, the file information and the overlay as commands
+// on the document's history. Each keeps only the before and after of what it changes, refreshes
+// as the direct change did, and is not kept when it changes nothing.
+namespace quarvel::undoable {
+
+inline const QString kTriangleOptionsName = QStringLiteral("Triangle options");
+inline const QString kDataOptionsName = QStringLiteral("Data options");
+inline const QString kGroupColorName = QStringLiteral("Group colour");
+inline const QString kGroupSymbolName = QStringLiteral("Group symbol");
+inline const QString kGroupVisibilityName = QStringLiteral("Group visibility");
+inline const QString kGroupLabelsName = QStringLiteral("Group labels");
+inline const QString kFileInformationName = QStringLiteral("File information");
+
+// How a group is drawn: what the groups panel and the symbol chooser change.
+struct GroupLook
+{
+    ColorRef color = 0;
+    std::int32_t symbol = 0;
+    std::int32_t symbolSize = 0;
+    std::uint8_t visible = 1;
+    std::uint8_t showLabels = 1;
+    bool operator==(const GroupLook &) const = default;
+};
+
+// What the symbol chooser returns: the symbol face and size, unless only the face was asked
+// for the group's symbol and size.
+struct SymbolChoice
+{
+    // Face and size of the document's symbol font; absent when a double click chose the symbol.
+    std::optional<FontSpec> symbolFont;
+    // The symbol code; absent when no entry was selected or only the face was asked.
+    std::optional<std::int32_t> symbol;
+    // The size for the group (or every group); absent when only the face was asked.
+    std::optional<std::int32_t> symbolSize;
+    bool sizeForAllGroups = false;
+};
+
+// Each returns whether a command was kept.
+bool setDiagramSettings(Document &document, const DiagramSettings &settings);
+// Also rewrites the title row as applyDataSettings does.
+bool setDataSettings(Document &document, const DataSettings &settings);
+bool setGroupColor(Document &document, int group, ColorRef color);
+bool toggleGroupVisible(Document &document, int group);
+bool toggleGroupLabels(Document &document, int group);
+bool chooseSymbol(Document &document, int group, const SymbolChoice &choice);
+// The file information goes from `before` to `after`. The box writes its text into the document
+// as it is typed and calls this once the burst of typing ends, with the text it started from.
+bool setFileInformation(Document &document, const QString &before, const QString &after);
+// The overlay objects and the selected one as they should be now; `name` is the user's word for
+// the action ("Move overlay", "Clear overlay", ...).
+bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name);
+
+} // namespace quarvel::undoable
