@@ -411,17 +411,17 @@ void ImageWindow::createDesignPanel()
         overlay->addWidget(button);
     connect(m_c.selectTool, &QToolButton::clicked, this, &ImageWindow::selectTool);
     connect(m_c.lineTool, &QToolButton::clicked, this,
-            [this] { toolClicked(0, 0, diagramCursor(DiagramCursor::OpenCross)); });
+            [this] { toolClicked(ToolState::ReadyToDraw, 0, diagramCursor(DiagramCursor::OpenCross)); });
     connect(m_c.curveTool, &QToolButton::clicked, this,
-            [this] { toolClicked(0, 1, diagramCursor(DiagramCursor::OpenCross)); });
+            [this] { toolClicked(ToolState::ReadyToDraw, 1, diagramCursor(DiagramCursor::OpenCross)); });
     connect(m_c.ellipseTool, &QToolButton::clicked, this,
-            [this] { toolClicked(0, 2, diagramCursor(DiagramCursor::OpenCross)); });
+            [this] { toolClicked(ToolState::ReadyToDraw, 2, diagramCursor(DiagramCursor::OpenCross)); });
     connect(m_c.textTool, &QToolButton::clicked, this, [this] {
         m_textDialog->setText(QString());
-        toolClicked(8, 3, QCursor(Qt::IBeamCursor));
+        toolClicked(ToolState::PlacingLabel, 3, QCursor(Qt::IBeamCursor));
     });
     connect(m_c.deleteTool, &QToolButton::clicked, this,
-            [this] { toolClicked(6, m_toolKind, QCursor(Qt::UpArrowCursor)); });
+            [this] { toolClicked(ToolState::ReadyToDelete, m_toolKind, QCursor(Qt::UpArrowCursor)); });
     connect(m_c.overlayLineStyle, &QComboBox::activated, this, [this](int item) {
         styleChosen([item](VectorLine &o) { o.lineStyle = static_cast<std::uint8_t>(item); });
     });
@@ -592,7 +592,7 @@ void ImageWindow::redraw()
         drawSelection();
         // A drag goes on after a release outside the image: its marks are drawn again, so that the
         // next move removes them instead of leaving a copy behind.
-        if (m_toolState == 1)
+        if (m_toolState == ToolState::Drawing)
             drawOutline(rubberBand(), Qt::SolidLine);
     }
     syncStyleLists(*document);
@@ -660,12 +660,13 @@ void ImageWindow::clearPicture()
     m_image.fill(Qt::white);
     m_frame = DrawnFrame{};
     // A drag or drawing in progress belonged to the closed document's overlay.
-    if (m_toolState == 1)
-        m_toolState = 0;
-    else if (m_toolState >= 3 && m_toolState <= 5)
-        m_toolState = 2;
-    else if (m_toolState == 7)
-        m_toolState = 6;
+    if (m_toolState == ToolState::Drawing)
+        m_toolState = ToolState::ReadyToDraw;
+    else if (m_toolState == ToolState::Selected || m_toolState == ToolState::Moving ||
+             m_toolState == ToolState::Reshaping)
+        m_toolState = ToolState::ReadyToSelect;
+    else if (m_toolState == ToolState::MarkedForDeletion)
+        m_toolState = ToolState::ReadyToDelete;
     clearReadOut();
     for (QLabel *caption : m_c.readOutCaptions)
         caption->clear();
@@ -871,7 +872,7 @@ void ImageWindow::selectTool()
 {
     m_c.selectTool->setChecked(true);
     m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
-    m_toolState = 2;
+    m_toolState = ToolState::ReadyToSelect;
     redraw();
 }
 
@@ -1186,7 +1187,7 @@ VectorLine ImageWindow::rubberBand() const
     return newOverlayObject(m_toolKind == 2 ? 'e' : 'r', {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
 }
 
-void ImageWindow::toolClicked(int state, int kind, const QCursor &cursor)
+void ImageWindow::toolClicked(ToolState state, int kind, const QCursor &cursor)
 {
     m_c.imageView->setCursor(cursor);
     m_toolState = state;
@@ -1199,24 +1200,24 @@ void ImageWindow::toolClicked(int state, int kind, const QCursor &cursor)
 void ImageWindow::overlayPress(Document &document, int x, int y)
 {
     switch (m_toolState) {
-    case 0:
+    case ToolState::ReadyToDraw:
         m_newStartX = m_newEndX = x;
         m_newStartY = m_newEndY = y;
-        m_toolState = 1;
+        m_toolState = ToolState::Drawing;
         break;
-    case 2:
-    case 6: {
+    case ToolState::ReadyToSelect:
+    case ToolState::ReadyToDelete: {
         const std::optional<int> i = pickObject(document.overlayList, x, y);
         m_pressX = x;
         m_pressY = y;
         document.selectedOverlay = i.value_or(-1);
         if (i) {
             drawSelection();
-            m_toolState = m_toolState == 2 ? 3 : 7;
+            m_toolState = m_toolState == ToolState::ReadyToSelect ? ToolState::Selected : ToolState::MarkedForDeletion;
         }
         break;
     }
-    case 7: {
+    case ToolState::MarkedForDeletion: {
         const std::optional<int> i = pickObject(document.overlayList, x, y);
         m_pressX = x;
         m_pressY = y;
@@ -1225,17 +1226,17 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         document.selectedOverlay = -1;
         redraw();
         if (!document.overlayList.empty()) {
-            m_toolState = 6;
+            m_toolState = ToolState::ReadyToDelete;
         } else {
             m_c.selectTool->setChecked(true);
             selectTool();
         }
         break;
     }
-    case 3: {
+    case ToolState::Selected: {
         const VectorLine *object = selectedObject(document);
         if (!object) {
-            m_toolState = 2;
+            m_toolState = ToolState::ReadyToSelect;
             break;
         }
         std::optional<int> handle;
@@ -1254,22 +1255,25 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         }
         if (handle) {
             m_handleIndex = *handle;
-            m_toolState = 5;
+            m_toolState = ToolState::Reshaping;
         } else if (object->segmentDistance(x, y)) {
-            m_toolState = 4;
+            m_toolState = ToolState::Moving;
         } else {
             document.selectedOverlay = -1;
-            m_toolState = 2;
+            m_toolState = ToolState::ReadyToSelect;
             redraw();
         }
         break;
     }
-    case 8:
+    case ToolState::PlacingLabel:
         m_pressX = x;
         m_pressY = y;
         askLabel(document, false);
         break;
-    default: break;
+    // A press during a drag is the one that started it.
+    case ToolState::Drawing:
+    case ToolState::Moving:
+    case ToolState::Reshaping: break;
     }
 }
 
@@ -1279,7 +1283,7 @@ void ImageWindow::imageDoubleClicked(QMouseEvent *)
     if (!document || m_mode != EditOverlayMode)
         return;
     const VectorLine *object = selectedObject(*document);
-    if (!object || object->kind != 't' || m_toolState == 7)
+    if (!object || object->kind != 't' || m_toolState == ToolState::MarkedForDeletion)
         return;
     m_textDialog->setText(object->text);
     askLabel(*document, true);
@@ -1291,14 +1295,14 @@ void ImageWindow::askLabel(Document &document, bool editSelected)
     // OK and Cancel alike end with the select tool.
     m_c.selectTool->setChecked(true);
     m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
-    m_toolState = 2;
+    m_toolState = ToolState::ReadyToSelect;
     document.selectedOverlay = -1;
     redraw();
 }
 
 void ImageWindow::overlayMove(Document &document, int x, int y, bool leftHeld)
 {
-    if (m_toolState == 1) {
+    if (m_toolState == ToolState::Drawing) {
         drawOutline(rubberBand(), Qt::SolidLine);
         m_newEndX = x;
         m_newEndY = y;
@@ -1308,18 +1312,18 @@ void ImageWindow::overlayMove(Document &document, int x, int y, bool leftHeld)
     VectorLine *object = selectedObject(document);
     if (!object)
         return;
-    if (m_toolState == 3) {
+    if (m_toolState == ToolState::Selected) {
         if (leftHeld)
-            m_toolState = 4;
+            m_toolState = ToolState::Moving;
         return;
     }
-    if (m_toolState != 4 && !(m_toolState == 5 && object->kind != 't'))
+    if (m_toolState != ToolState::Moving && !(m_toolState == ToolState::Reshaping && object->kind != 't'))
         return;
     // A dotted object moves as a dashed outline, so that the outline stays visible on it.
     const Qt::PenStyle style = object->lineStyle == 2 ? Qt::DashLine : Qt::DotLine;
     drawSelection();
     drawOutline(*object, style);
-    if (m_toolState == 4) {
+    if (m_toolState == ToolState::Moving) {
         object->translateTo(x, y);
     } else {
         static constexpr char handles[] = {'O', 'D', '1', '2'};
@@ -1335,24 +1339,24 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
     if (x <= 0 || x >= imageWidth() || y <= 0 || y >= imageHeight())
         return;
     const bool snap = m_c.snapToInteger->isChecked();
-    if (m_toolState == 1) {
+    if (m_toolState == ToolState::Drawing) {
         static constexpr char kinds[] = {'r', 'b', 'e'};
         m_newEndX = x;
         m_newEndY = y;
         VectorLine object = newOverlayObject(kinds[std::clamp(m_toolKind, 0, 2)], {m_newStartX, m_newStartY},
                                              {m_newEndX, m_newEndY});
         document.modified = true;
-        m_toolState = 0;
+        m_toolState = ToolState::ReadyToDraw;
         object.toTernary(m_frame, snap);
         if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y)
             warn(QStringLiteral("line too small"));
         else
             document.overlayList.push_back(std::move(object));
-    } else if (m_toolState == 4 || m_toolState == 5) {
+    } else if (m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping) {
         if (VectorLine *object = selectedObject(document))
             object->toTernary(m_frame, snap);
         document.modified = true;
-        m_toolState = 3;
+        m_toolState = ToolState::Selected;
     }
 }
 
@@ -1365,7 +1369,7 @@ void ImageWindow::syncStyleLists(Document &document)
             list->setEnabled(false);
             list->setCurrentIndex(-1);
         }
-    } else if (m_toolState == 3 || m_toolState == 7) {
+    } else if (m_toolState == ToolState::Selected || m_toolState == ToolState::MarkedForDeletion) {
         if (object->kind != 't') {
             m_c.overlayLineStyle->setEnabled(true);
             m_c.overlayLineStyle->setCurrentIndex(object->lineStyle <= 3 ? object->lineStyle : 0);

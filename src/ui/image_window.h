@@ -166,9 +166,20 @@ public:
     // removes it.
     void drawQuad();
 
-    // The overlay editor's state: 0 ready to draw, 1 drawing, 2 select, 3 selected, 4 moving,
-    // 5 dragging a handle, 6 delete, 7 marked for deletion, 8 waiting for a label's position.
-    int toolState() const { return m_toolState; }
+    // The overlay editor's state: which tool waits for a press, and what a press or drag is doing.
+    enum class ToolState {
+        ReadyToDraw, // the line, curve or ellipse tool
+        Drawing, // a rubber band follows the mouse
+        ReadyToSelect,
+        Selected, // a press on a handle reshapes, on the object moves, elsewhere deselects
+        Moving,
+        Reshaping, // a handle of the selected object follows the mouse
+        ReadyToDelete,
+        MarkedForDeletion, // a second press on the marked object deletes it
+        PlacingLabel, // the text tool: a press asks for the label there
+    };
+    Q_ENUM(ToolState)
+    ToolState toolState() const { return m_toolState; }
     int toolKind() const { return m_toolKind; }
     int handleIndex() const { return m_handleIndex; }
     // The marks of the selected object and an object's outline, in not-xor straight onto the
@@ -217,7 +228,7 @@ private:
     void imageReleased(QMouseEvent *event);
     void imageClicked(QMouseEvent *event);
 
-    void toolClicked(int state, int kind, const QCursor &cursor);
+    void toolClicked(ToolState state, int kind, const QCursor &cursor);
     void overlayPress(Document &document, int x, int y);
     void overlayMove(Document &document, int x, int y, bool leftHeld);
     void overlayRelease(Document &document, int x, int y);
@@ -259,7 +270,7 @@ private:
     int m_zoomStep = 1;
     Mode m_mode = ViewMode;
 
-    int m_toolState = 2;
+    ToolState m_toolState = ToolState::ReadyToSelect;
     int m_toolKind = 0;
     int m_handleIndex = 0;
     int m_pressX = 0, m_pressY = 0;

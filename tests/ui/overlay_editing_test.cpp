@@ -24,6 +24,7 @@
 namespace quarvel {
 
 using test::documentWith;
+using ToolState = ImageWindow::ToolState;
 
 namespace {
 
@@ -235,17 +236,17 @@ void OverlayEditingTest::toolButtonsSetStateCursorAndClearTheSelection()
     struct Case
     {
         QToolButton *button;
-        int state;
+        ToolState state;
         int kind; // -1: unchanged
         QCursor cursor;
         bool clearsSelection;
     };
     const Case cases[] = {
-        {c().lineTool, 0, 0, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().curveTool, 0, 1, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().ellipseTool, 0, 2, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().deleteTool, 6, -1, QCursor(Qt::UpArrowCursor), true},
-        {c().selectTool, 2, -1, diagramCursor(DiagramCursor::Ring), false},
+        {c().lineTool, ToolState::ReadyToDraw, 0, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().curveTool, ToolState::ReadyToDraw, 1, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().ellipseTool, ToolState::ReadyToDraw, 2, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().deleteTool, ToolState::ReadyToDelete, -1, QCursor(Qt::UpArrowCursor), true},
+        {c().selectTool, ToolState::ReadyToSelect, -1, diagramCursor(DiagramCursor::Ring), false},
     };
     for (const Case &k : cases) {
         const int kindBefore = window().toolKind();
@@ -286,7 +287,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
         QCOMPARE(o.fill, k.fill);
         QCOMPARE(o.lineStyle, std::uint8_t(0));
         QVERIFY(doc().modified);
-        QCOMPARE(window().toolState(), 0);
+        QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
         QVERIFY(m_prompt.warnings.isEmpty());
         // "Snap to integer" starts checked: the ends land on whole-number weights, placed again
         // within a pixel of the mouse.
@@ -313,7 +314,7 @@ void OverlayEditingTest::aDrawingOfNoLengthIsRefusedButMarksModified()
     QVERIFY(doc().overlayList.empty());
     QCOMPARE(m_prompt.warnings, QStringList{QStringLiteral("Warning: line too small")});
     QVERIFY(doc().modified);
-    QCOMPARE(window().toolState(), 0);
+    QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
 }
 
 void OverlayEditingTest::theRubberBandIsDrawnAndRemovedInNotXor()
@@ -347,7 +348,7 @@ void OverlayEditingTest::aReleaseOutsideTheImageLeavesTheDrawingPending()
     press({300, 300});
     moveTo({350, 350});
     release({-5, 340});
-    QCOMPARE(window().toolState(), 1);
+    QCOMPARE(window().toolState(), ToolState::Drawing);
     QVERIFY(doc().overlayList.empty());
     QVERIFY(!doc().modified);
     // The band drawn again by the release's redraw is removed by the next move like any other.
@@ -359,7 +360,7 @@ void OverlayEditingTest::aReleaseOutsideTheImageLeavesTheDrawingPending()
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
     QCOMPARE(object(0).kind, 'e');
     QVERIFY(std::abs(object(0).pixDest.x - 420) <= 4);
-    QCOMPARE(window().toolState(), 0);
+    QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
 }
 
 void OverlayEditingTest::selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselects()
@@ -370,17 +371,17 @@ void OverlayEditingTest::selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselect
     press({400, 310});
     release({400, 310});
     QCOMPARE(doc().selectedOverlay, 0);
-    QCOMPARE(window().toolState(), 3);
+    QCOMPARE(window().toolState(), ToolState::Selected);
     QCOMPARE(window().pressX(), 400);
     // The selection marks: blue squares at the ends.
     QCOMPARE(window().image().pixelColor(object(0).pixOrigin.x - 4, object(0).pixOrigin.y), QColor(Qt::blue));
     press({400, 500});
     release({400, 500});
     QCOMPARE(doc().selectedOverlay, -1);
-    QCOMPARE(window().toolState(), 2);
+    QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     press({400, 500});
     release({400, 500});
-    QCOMPARE(window().toolState(), 2);
+    QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     QVERIFY(!doc().modified);
 }
 
@@ -404,10 +405,10 @@ void OverlayEditingTest::handlesOfAShortObjectByKind()
         }
         select(i);
         press({405, 300});
-        QCOMPARE(window().toolState(), 5);
+        QCOMPARE(window().toolState(), ToolState::Reshaping);
         QCOMPARE(window().handleIndex(), k.handle);
         release({405, 300});
-        QCOMPARE(window().toolState(), 3);
+        QCOMPARE(window().toolState(), ToolState::Selected);
     }
     // With all four near, the second control point wins.
     doc().overlayList.clear();
@@ -437,11 +438,11 @@ void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
         doc().modified = false;
         // By the body: O lands under the mouse, the rest follows.
         press({400, 303});
-        QCOMPARE(window().toolState(), 4);
+        QCOMPARE(window().toolState(), ToolState::Moving);
         moveTo({360, 350});
         moveTo({350, 401});
         release({350, 401});
-        QCOMPARE(window().toolState(), 3);
+        QCOMPARE(window().toolState(), ToolState::Selected);
         QVERIFY(doc().modified);
         const VectorLine &o = object(0);
         QVERIFY(std::abs(o.pixOrigin.x - 350) <= 4 && std::abs(o.pixOrigin.y - 401) <= 4);
@@ -477,12 +478,12 @@ void OverlayEditingTest::aPressThatSelectsThenDragsMovesAtOnce()
     addLine('r', {300, 300}, {500, 300});
     click(c().selectTool);
     press({400, 300});
-    QCOMPARE(window().toolState(), 3);
+    QCOMPARE(window().toolState(), ToolState::Selected);
     moveTo({380, 320});
-    QCOMPARE(window().toolState(), 4);
+    QCOMPARE(window().toolState(), ToolState::Moving);
     moveTo({320, 380});
     release({320, 380});
-    QCOMPARE(window().toolState(), 3);
+    QCOMPARE(window().toolState(), ToolState::Selected);
     QVERIFY(std::abs(object(0).pixOrigin.x - 320) <= 4 && std::abs(object(0).pixOrigin.y - 380) <= 4);
     QVERIFY(doc().modified);
 }
@@ -496,7 +497,7 @@ void OverlayEditingTest::aLabelsAnchorJumpsToTheMouse()
     select(0);
     // A press near its anchor is no handle: a label only moves.
     press(middle);
-    QCOMPARE(window().toolState(), 4);
+    QCOMPARE(window().toolState(), ToolState::Moving);
     moveTo(middle + QPoint(10, 10));
     moveTo(middle + QPoint(20, 20));
     release(middle + QPoint(20, 20));
@@ -513,28 +514,28 @@ void OverlayEditingTest::deletingDownToTheLastObject()
     click(c().deleteTool);
     press({400, 300});
     release({400, 300});
-    QCOMPARE(window().toolState(), 7);
+    QCOMPARE(window().toolState(), ToolState::MarkedForDeletion);
     QCOMPARE(doc().selectedOverlay, 0);
     // A press elsewhere only takes the mark away.
     press({700, 100});
     release({700, 100});
-    QCOMPARE(window().toolState(), 6);
+    QCOMPARE(window().toolState(), ToolState::ReadyToDelete);
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
     // Marked, then a press on another object: nothing is deleted.
     clickAt({400, 300});
     clickAt({400, 425});
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
-    QCOMPARE(window().toolState(), 6);
+    QCOMPARE(window().toolState(), ToolState::ReadyToDelete);
     clickAt({400, 300});
     clickAt({400, 300});
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
     QCOMPARE(object(0).kind, 'e');
-    QCOMPARE(window().toolState(), 6);
+    QCOMPARE(window().toolState(), ToolState::ReadyToDelete);
     QVERIFY(c().deleteTool->isChecked());
     clickAt({400, 425});
     clickAt({400, 425});
     QVERIFY(doc().overlayList.empty());
-    QCOMPARE(window().toolState(), 2);
+    QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     QVERIFY(c().selectTool->isChecked());
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
     QVERIFY(!c().clearOverlay->isEnabled());
@@ -863,7 +864,7 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
 {
     addLabel({430, 60}); // entered before: it takes the new character set too
     click(c().textTool);
-    QCOMPARE(window().toolState(), 8);
+    QCOMPARE(window().toolState(), ToolState::PlacingLabel);
     QCOMPARE(c().imageView->cursor().shape(), Qt::IBeamCursor);
     m_fontAnswer = ChosenFont{QStringLiteral("DejaVu Sans"), 18, 161, 0, {}};
     answerTextDialog(QStringLiteral("Quartz"), QStringLiteral("45"), true, true);
@@ -879,7 +880,7 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     QCOMPARE(m_fontOffered.size, 10);
     QVERIFY(std::abs(label.pixOrigin.x - 200) <= 2 && std::abs(label.pixOrigin.y - 250) <= 2);
     QCOMPARE(doc().diagramSettings.overlayTextFont.charset, std::uint8_t(161));
-    QCOMPARE(window().toolState(), 2);
+    QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     QVERIFY(c().selectTool->isChecked());
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
     QVERIFY(!doc().modified);
@@ -899,7 +900,7 @@ void OverlayEditingTest::anEmptyOrCancelledLabelAddsNothing()
         answerTextDialog(ok ? QString() : QStringLiteral("Mica"), QString(), false, ok);
         clickAt({200, 250});
         QVERIFY(doc().overlayList.empty());
-        QCOMPARE(window().toolState(), 2);
+        QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
         QVERIFY(c().selectTool->isChecked());
     }
 }
@@ -941,7 +942,7 @@ void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()
     QCOMPARE(label.fontSize, 20);
     QCOMPARE(label.angle, 90);
     QVERIFY(std::abs(label.pixOrigin.x - anchor.x) <= 2 && std::abs(label.pixOrigin.y - anchor.y) <= 2);
-    QCOMPARE(window().toolState(), 2);
+    QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     QCOMPARE(doc().selectedOverlay, -1);
 }
 
