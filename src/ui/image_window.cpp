@@ -445,20 +445,22 @@ void ImageWindow::createDesignPanel()
     m_c.modeBox->setObjectName(QStringLiteral("modeBox"));
     auto *items = new QVBoxLayout(m_c.modeBox);
     m_c.modeGroup = new QButtonGroup(this);
-    static const char *modeNames[] = {"View mode", "Edit Overlay", "Set Subtriangle", "Move Legend"};
-    static const char *modeObjectNames[] = {"viewMode", "editOverlayMode", "setSubtriangleMode", "moveLegendMode"};
-    for (int i = 0; i < 4; ++i) {
-        auto *item = new QRadioButton(QLatin1String(modeNames[i]), m_c.modeBox);
-        item->setObjectName(QLatin1String(modeObjectNames[i]));
-        m_c.modeItems[static_cast<std::size_t>(i)] = item;
-        m_c.modeGroup->addButton(item, i);
+    const auto modeItem = [&](const char *name, const QString &caption, Mode mode) {
+        auto *item = new QRadioButton(caption, m_c.modeBox);
+        item->setObjectName(QLatin1String(name));
+        m_c.modeGroup->addButton(item, mode);
         items->addWidget(item);
-    }
-    m_c.modeItems[0]->setChecked(true);
+        return item;
+    };
+    m_c.viewMode = modeItem("viewMode", QStringLiteral("View mode"), ViewMode);
+    m_c.editOverlayMode = modeItem("editOverlayMode", QStringLiteral("Edit Overlay"), EditOverlayMode);
+    m_c.setSubtriangleMode = modeItem("setSubtriangleMode", QStringLiteral("Set Subtriangle"), SetSubtriangleMode);
+    m_c.moveLegendMode = modeItem("moveLegendMode", QStringLiteral("Move Legend"), MoveLegendMode);
+    m_c.viewMode->setChecked(true);
     panel->addWidget(m_c.modeBox);
-    connect(m_c.modeGroup, &QButtonGroup::idToggled, this, [this](int item, bool checked) {
+    connect(m_c.modeGroup, &QButtonGroup::idToggled, this, [this](int mode, bool checked) {
         if (checked)
-            setMode(item);
+            setMode(static_cast<Mode>(mode));
     });
 
     m_c.optionsBox = new QGroupBox(QStringLiteral("Options"), m_c.designPanel);
@@ -876,11 +878,11 @@ void ImageWindow::selectTool()
     redraw();
 }
 
-void ImageWindow::setMode(int item)
+void ImageWindow::setMode(Mode mode)
 {
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
-    switch (item) {
-    case 0:
+    switch (mode) {
+    case ViewMode:
         m_mode = ViewMode;
         m_c.imageView->setCursor(Qt::ArrowCursor);
         enableOverlayTools(false);
@@ -889,7 +891,7 @@ void ImageWindow::setMode(int item)
         m_c.hideOverlay->setEnabled(true);
         m_c.showClippingArea->setEnabled(true);
         break;
-    case 1:
+    case EditOverlayMode:
         m_mode = EditOverlayMode;
         enableOverlayTools(true);
         m_c.snapToInteger->setEnabled(true);
@@ -904,7 +906,7 @@ void ImageWindow::setMode(int item)
         // Keeps the selection; the select tool redraws.
         selectTool();
         return;
-    case 2:
+    case SetSubtriangleMode:
         m_mode = SetSubtriangleMode;
         m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
         // The overlay tools belong to Edit Overlay mode only.
@@ -923,7 +925,7 @@ void ImageWindow::setMode(int item)
         m_c.showClippingArea->setChecked(false);
         m_c.hideOverlay->setEnabled(true);
         break;
-    case 3:
+    case MoveLegendMode:
         m_mode = MoveLegendMode;
         m_c.imageView->setCursor(diagramCursor(DiagramCursor::Corner));
         enableOverlayTools(false);
@@ -933,8 +935,6 @@ void ImageWindow::setMode(int item)
         m_c.showClippingArea->setChecked(false);
         m_c.hideOverlay->setEnabled(true);
         break;
-    default:
-        return;
     }
     if (document)
         document->selectedOverlay = -1;
@@ -1441,7 +1441,7 @@ void ImageWindow::openOverlayFile()
         && !m_host.prompt->askOkCancel(QStringLiteral("Replace all the objects of the overlay with those of the file?"),
                                        QStringLiteral("Confirm")))
         return;
-    m_c.modeItems[0]->setChecked(true);
+    m_c.viewMode->setChecked(true);
     const OverlayResult result = openOverlay(*document, chosen->first, chosen->second);
     if (!result.ok)
         warn(result.message);

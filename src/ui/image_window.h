@@ -211,7 +211,7 @@ private:
     void documentClosed();
     void clearPicture();
     void clearReadOut();
-    void setMode(int item);
+    void setMode(Mode mode);
     void enableOverlayTools(bool enabled);
     void selectTool();
     Document *documentForMouse();
@@ -299,7 +299,7 @@ public:
         ColorList *overlayColor;
         QPushButton *clearOverlay, *openOverlay, *saveOverlay;
         QButtonGroup *modeGroup;
-        std::array<QRadioButton *, 4> modeItems;
+        QRadioButton *viewMode, *editOverlayMode, *setSubtriangleMode, *moveLegendMode;
         QCheckBox *subtriangle, *adjustToWindow, *hidePoints, *hideOverlay, *showClippingArea, *snapToInteger;
     };
     const Controls &controls() const { return m_c; }

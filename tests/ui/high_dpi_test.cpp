@@ -183,7 +183,7 @@ void HighDpiTest::readOutIsInLogicalPixels()
 
 void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
 {
-    click(c().modeItems[1]);
+    click(c().editOverlayMode);
     // Unsnapped, the line's ends are where the mouse was.
     if (c().snapToInteger->isChecked())
         click(c().snapToInteger);
@@ -220,7 +220,7 @@ void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
 
 void HighDpiTest::aCornerDragAndItsMarkAtTheLogicalPositions()
 {
-    click(c().modeItems[2]);
+    click(c().setSubtriangleMode);
     const QPoint c0 = cornerPixel(0);
     QTest::mousePress(c().imageView, Qt::LeftButton, {}, c0 + QPoint(24, 0));
     const QPoint target = c0 + QPoint(10, 20);

@@ -126,7 +126,6 @@ private:
     Document &doc() { return *m_document; }
 
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
-    void chooseMode(int item) { click(c().modeItems[static_cast<std::size_t>(item)]); }
     // The window system drops a move to where the pointer already is: step beside it first.
     void moveTo(QPoint p)
     {
@@ -260,7 +259,7 @@ void ImageWindowTest::opensWithTheControlsCaptionsAndStartingState()
     QCOMPARE(window().imageHeight(), static_cast<int>(window().imageWidth() * 0.7692307692307692));
     QCOMPARE(c().imageView->size(), window().image().size());
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
-    QVERIFY(c().modeItems[0]->isChecked());
+    QVERIFY(c().viewMode->isChecked());
     QVERIFY(!(c().adjustToWindow->isEnabled()));
     QVERIFY(c().snapToInteger->isChecked());
     QVERIFY(!(c().snapToInteger->isEnabled()));
@@ -419,7 +418,7 @@ void ImageWindowTest::ctrlWheelZoomsAroundTheMouse()
     QCOMPARE(window().zoomStep(), 3);
     QVERIFY(c().scrollBox->verticalScrollBar()->value() > scrolled);
     // Set Subtriangle mode keeps the image fitted: the wheel does not zoom either.
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     wheel(viewCentre(), 120, Qt::ControlModifier);
     QCOMPARE(window().zoomStep(), 1);
     QVERIFY(!(doc().modified));
@@ -450,7 +449,7 @@ void ImageWindowTest::ctrlPlusMinusAndZeroZoomLikeTheButtons()
         }
     }
     verifyFitted();
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     QTest::keyClick(&window(), Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(window().zoomStep(), 1);
 }
@@ -467,7 +466,7 @@ void ImageWindowTest::aClickInViewModeRedrawsNothing()
     QVERIFY(!window().pointInfo()->isVisible());
     QCOMPARE(window().image().cacheKey(), drawn);
     // A release that moves the legend does draw.
-    chooseMode(3);
+    click(c().moveLegendMode);
     const qint64 legendMode = window().image().cacheKey();
     clickImage(at);
     QVERIFY(window().image().cacheKey() != legendMode);
@@ -511,7 +510,7 @@ void ImageWindowTest::checkBoxesWriteTheirFieldsAndEnableEachOther()
         click(k.box);
         QCOMPARE(s.*k.field, 0);
     }
-    chooseMode(1);
+    click(c().editOverlayMode);
     click(c().snapToInteger);
     QCOMPARE(s.snapToInteger, 0);
     QVERIFY(!(doc().modified));
@@ -555,7 +554,7 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
 {
     click(c().subtriangle);
     click(c().showClippingArea); // disabled while the subtriangle is shown: no effect
-    chooseMode(1);
+    click(c().editOverlayMode);
     QCOMPARE(window().mode(), ImageWindow::EditOverlayMode);
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
     QVERIFY(c().lineTool->isEnabled());
@@ -569,7 +568,7 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
     grab(window(), QStringLiteral("mode-edit-overlay"));
 
     click(c().zoomIn);
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     QCOMPARE(window().mode(), ImageWindow::SetSubtriangleMode);
     QCOMPARE(window().zoomStep(), 1);
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
@@ -582,7 +581,7 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
     QVERIFY(!(c().lineTool->isEnabled()));
     grab(window(), QStringLiteral("mode-set-subtriangle"));
 
-    chooseMode(3);
+    click(c().moveLegendMode);
     QCOMPARE(window().mode(), ImageWindow::MoveLegendMode);
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Corner)));
     QVERIFY(c().zoomIn->isEnabled());
@@ -590,7 +589,7 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
     QVERIFY(!(c().subtriangle->isEnabled()));
     grab(window(), QStringLiteral("mode-move-legend"));
 
-    chooseMode(0);
+    click(c().viewMode);
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
     QCOMPARE(c().imageView->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(c().subtriangle->isEnabled());
@@ -605,9 +604,9 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
 void ImageWindowTest::modesOtherThanEditClearTheSelection()
 {
     doc().selectedOverlay = 0;
-    chooseMode(1);
+    click(c().editOverlayMode);
     QCOMPARE(doc().selectedOverlay, 0);
-    chooseMode(3);
+    click(c().moveLegendMode);
     QCOMPARE(doc().selectedOverlay, -1);
 }
 
@@ -815,7 +814,7 @@ QPoint cornerPixel(const ImageWindow &window, int k)
 
 void ImageWindowTest::quadrilateralMarkIsRemovedByASecondDrawing()
 {
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     const QImage marked = window().image();
     window().drawQuad();
     const QImage clean = window().image();
@@ -830,7 +829,7 @@ void ImageWindowTest::quadrilateralMarkIsRemovedByASecondDrawing()
 
 void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()
 {
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     const std::array<Weights, 4> before = doc().geometry.clipCorners;
     const QPoint c0 = cornerPixel(window(), 0);
     const QPoint c2 = cornerPixel(window(), 2);
@@ -857,7 +856,7 @@ void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()
 
 void ImageWindowTest::aPressFarFromEveryCornerDragsTheWholeQuadrilateral()
 {
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     std::array<QPoint, 4> before;
     for (int k = 0; k < 4; ++k)
         before[static_cast<std::size_t>(k)] = cornerPixel(window(), k);
@@ -876,7 +875,7 @@ void ImageWindowTest::aPressFarFromEveryCornerDragsTheWholeQuadrilateral()
 
 void ImageWindowTest::cornerDragUsesTheWindowsOwnDrawingAfterAThumbnail()
 {
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     const QPoint c1 = cornerPixel(window(), 1);
     // Another drawing of the document at another size in between.
     QImage thumbnail(200, 153, QImage::Format_ARGB32_Premultiplied);
@@ -891,7 +890,7 @@ void ImageWindowTest::cornerDragUsesTheWindowsOwnDrawingAfterAThumbnail()
 
 void ImageWindowTest::moveLegendPlacesTheLegendAtTheRelease()
 {
-    chooseMode(3);
+    click(c().moveLegendMode);
     QVERIFY(!(doc().modified));
     const QImage before = window().image();
     const int x = window().imageWidth() - 1, y = window().imageHeight() / 2;
@@ -959,7 +958,7 @@ void ImageWindowTest::bitmapCopyIsTheCurrentImageWithItsMarks()
     copySettings.copyAsMetafile = false;
     click(c().zoomIn);
     click(c().zoomIn);
-    chooseMode(2); // back to the fitted size, with the quadrilateral
+    click(c().setSubtriangleMode); // back to the fitted size, with the quadrilateral
     click(c().copyImage);
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), window().image().size());
@@ -1130,7 +1129,7 @@ void ImageWindowTest::damagedSettingsZoomCopyAndPrintWithoutACrash()
     window().copyAsPicture(96);
     copySettings.copyAsMetafile = false;
     click(c().copyImage);
-    chooseMode(2);
+    click(c().setSubtriangleMode);
     QTest::mousePress(c().imageView, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(c().imageView, QPoint(60, 70));
     QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, QPoint(60, 70));

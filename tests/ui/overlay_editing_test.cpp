@@ -129,7 +129,7 @@ private:
         m_window->resize(1000, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        click(c().modeItems[1]);
+        click(c().editOverlayMode);
         QCOMPARE(m_window->mode(), ImageWindow::EditOverlayMode);
         doc().modified = false;
     }
@@ -259,7 +259,7 @@ void OverlayEditingTest::toolButtonsSetStateCursorAndClearTheSelection()
         QCOMPARE(doc().selectedOverlay, k.clearsSelection ? -1 : 0);
     }
     // Outside Edit Overlay mode every tool is off.
-    click(c().modeItems[0]);
+    click(c().viewMode);
     for (QWidget *w : {static_cast<QWidget *>(c().selectTool), static_cast<QWidget *>(c().lineTool),
                        static_cast<QWidget *>(c().deleteTool), static_cast<QWidget *>(c().overlayLineStyle),
                        static_cast<QWidget *>(c().overlayColor)})
@@ -721,7 +721,7 @@ void OverlayEditingTest::openOverlayAsksBeforeReplacingObjects()
     QVERIFY(m_prompt.questions.isEmpty());
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
 
-    click(c().modeItems[1]);
+    click(c().editOverlayMode);
     addLine('r', {300, 300}, {500, 300});
     doc().modified = false;
     m_prompt.answer = false;
@@ -803,7 +803,7 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     click(c().openOverlay);
     QCOMPARE(m_prompt.warnings.size(), 1);
     QCOMPARE(window().mode(), ImageWindow::ViewMode);
-    QVERIFY(c().modeItems[0]->isChecked());
+    QVERIFY(c().viewMode->isChecked());
     QVERIFY(doc().modified);
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
     QCOMPARE(object(0).kind, 'b');
@@ -841,7 +841,7 @@ void OverlayEditingTest::aBadOverlayFileIsReportedByItsChosenType()
         {dir.filePath(QStringLiteral("missing.ovl")), OverlayFileType::Text, QStringLiteral("Warning: Invalid file"), 0},
     };
     for (const Case &k : cases) {
-        click(c().modeItems[1]);
+        click(c().editOverlayMode);
         addLine('r', {300, 300}, {400, 300});
         m_prompt.warnings.clear();
         doc().modified = false;
@@ -853,7 +853,7 @@ void OverlayEditingTest::aBadOverlayFileIsReportedByItsChosenType()
         QVERIFY(doc().modified);
         QCOMPARE(c().saveOverlay->isEnabled(), k.objects > 0);
     }
-    click(c().modeItems[1]);
+    click(c().editOverlayMode);
     m_toOpen.emplace(lines, OverlayFileType::Text);
     click(c().openOverlay);
     QCOMPARE(object(0).lineStyle, std::uint8_t(1));
