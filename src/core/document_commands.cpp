@@ -218,7 +218,7 @@ bool setDiagramSettings(Document &document, const DiagramSettings &settings)
     return change<DiagramSettingsPart>(document, kTriangleOptionsName, settings);
 }
 
-bool setDataSettings(Document &document, const DataSettings &settings)
+bool setDataSettings(Document &document, const DataSettings &settings, const QString &name)
 {
     // The title row as applyDataSettings writes it for the new block.
     DataSettingsValue after = DataSettingsPart::read(document);
@@ -226,7 +226,7 @@ bool setDataSettings(Document &document, const DataSettings &settings)
     const std::array<int, 6> columns = settings.gridColumns();
     for (int i = 0; i < 6; ++i)
         after.titleRow[static_cast<std::size_t>(columns[static_cast<std::size_t>(i)])] = settings.title(i);
-    return change<DataSettingsPart>(document, kDataOptionsName, std::move(after));
+    return change<DataSettingsPart>(document, name, std::move(after));
 }
 
 bool setGroupColor(Document &document, int group, ColorRef color)

@@ -14,6 +14,7 @@ namespace quarvel::undoable {
 
 inline const QString kTriangleOptionsName = QStringLiteral("Triangle options");
 inline const QString kDataOptionsName = QStringLiteral("Data options");
+inline const QString kLabelFontName = QStringLiteral("Label font");
 inline const QString kGroupColorName = QStringLiteral("Group colour");
 inline const QString kGroupSymbolName = QStringLiteral("Group symbol");
 inline const QString kGroupVisibilityName = QStringLiteral("Group visibility");
@@ -47,7 +48,7 @@ struct SymbolChoice
 // Each returns whether a command was kept.
 bool setDiagramSettings(Document &document, const DiagramSettings &settings);
 // Also rewrites the title row as applyDataSettings does.
-bool setDataSettings(Document &document, const DataSettings &settings);
+bool setDataSettings(Document &document, const DataSettings &settings, const QString &name = kDataOptionsName);
 bool setGroupColor(Document &document, int group, ColorRef color);
 bool toggleGroupVisible(Document &document, int group);
 bool toggleGroupLabels(Document &document, int group);

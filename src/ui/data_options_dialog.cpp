@@ -171,22 +171,20 @@ void DataOptionsDialog::loadSettings(const Document &document)
     m_groupsSample->showFont(chosenFontOf(m_groupsFont));
 }
 
-void DataOptionsDialog::store()
+DataSettings DataOptionsDialog::chosenSettings() const
 {
-    DataSettings &s = m_document->dataSettings;
+    DataSettings s = m_document ? m_document->dataSettings : DataSettings::defaults();
     for (std::size_t i = 0; i < 6; ++i)
         storeTitle(s.columnTitles[i], m_titles[i]->text());
-    m_document->applyDataSettings();
     s.setPrecision(wholeNumberWithin(m_decimalPrecision->currentText(), 1, 6, 6));
     storeFontFields(s.dataFont, m_dataFont);
     storeFontFields(s.groupsFont, m_groupsFont);
-    refreshDocument();
+    return s;
 }
 
-void DataOptionsDialog::refreshDocument()
+void DataOptionsDialog::store()
 {
-    m_document->updateTriangle();
-    m_document->modified = true;
+    emit settingsChosen(m_document, chosenSettings());
     emit documentRefreshed(m_document);
 }
 
@@ -201,7 +199,6 @@ void DataOptionsDialog::applyClicked()
 {
     if (!m_document)
         return;
-    m_undoCopy = m_document->dataSettings;
     m_applied = true;
     store();
 }
@@ -209,11 +206,10 @@ void DataOptionsDialog::applyClicked()
 void DataOptionsDialog::cancelClicked()
 {
     if (m_applied && m_document) {
-        m_document->dataSettings = m_undoCopy;
-        m_document->applyDataSettings();
-        refreshDocument();
+        emit lastApplyCancelled(m_document);
+        emit documentRefreshed(m_document);
     }
-    // Cancel once: a second Escape or Cancel of the same showing must not restore again.
+    // Cancel once: a second Escape or Cancel of the same showing must not take back again.
     m_applied = false;
     QDialog::reject();
 }

@@ -15,9 +15,10 @@ namespace quarvel {
 
 class Document;
 
-// The data options dialog: edits the column titles, the data grid and groups panel fonts and the
-// decimal precision of a document. Apply applies and stays open, Cancel undoes the last Apply,
-// the title-bar close changes nothing.
+// The data options dialog: chooses the column titles, the data grid and groups panel fonts and the
+// decimal precision of a document and hands them to its caller, who changes the document. Apply
+// hands them over and stays open, Cancel asks to take back the last Apply, the title-bar close
+// changes nothing.
 class DataOptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -29,10 +30,15 @@ public:
     int showOptions(Document &document);
     // What showOptions does before it runs the dialog: load the controls.
     void prepare(Document &document);
+    // The settings the controls hold, on top of the document's.
+    DataSettings chosenSettings() const;
 
 signals:
-    // The document's data settings were stored (or restored), the title row rewritten and the
-    // document refreshed: the data grid takes dataFont, the groups panel groupsFont, both
+    // OK or Apply: the caller stores these settings in the document and rewrites its title row.
+    void settingsChosen(quarvel::Document *document, const quarvel::DataSettings &settings);
+    // Cancel after an Apply of this showing: the caller takes that Apply back.
+    void lastApplyCancelled(quarvel::Document *document);
+    // After each of the above: the data grid takes dataFont, the groups panel groupsFont, both
     // repaint, and the image window redraws.
     void documentRefreshed(quarvel::Document *document);
 
@@ -43,7 +49,6 @@ protected:
 private:
     void loadSettings(const Document &document);
     void store();
-    void refreshDocument();
     void okClicked();
     void applyClicked();
     void cancelClicked();
@@ -51,7 +56,6 @@ private:
 
     FontChooser m_chooseFont;
     Document *m_document = nullptr;
-    DataSettings m_undoCopy{};
     bool m_applied = false;
     FontSpec m_dataFont = FontSpec::make("Arial", 9);
     FontSpec m_groupsFont = FontSpec::make("Arial", 9);

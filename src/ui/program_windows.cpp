@@ -1,13 +1,66 @@
 #include "ui/program_windows.h"
 
 #include "core/document.h"
+#include "core/document_commands.h"
 #include "ui/data_options_dialog.h"
 #include "ui/data_window.h"
 #include "ui/image_window.h"
 #include "ui/main_window.h"
 #include "ui/triangle_options_dialog.h"
 
+#include <memory>
+
 namespace quarvel {
+
+namespace {
+
+// Where the history stood after the command of the last Apply.
+struct LastApply
+{
+    Document *document = nullptr;
+    int index = -1;
+};
+
+template <typename Dialog, typename Settings>
+void pushCommands(Dialog &dialog, bool (*store)(Document &, const Settings &))
+{
+    auto last = std::make_shared<LastApply>();
+    QObject::connect(&dialog, &Dialog::settingsChosen, &dialog, [last, store](Document *document, const Settings &s) {
+        *last = store(*document, s) ? LastApply{document, document->history.index()} : LastApply{};
+    });
+    QObject::connect(&dialog, &Dialog::lastApplyCancelled, &dialog, [last](Document *document) {
+        if (last->document == document && document->history.index() == last->index)
+            document->history.undo();
+        *last = {};
+    });
+}
+
+bool storeDiagramSettings(Document &document, const DiagramSettings &settings)
+{
+    return undoable::setDiagramSettings(document, settings);
+}
+
+bool storeDataSettings(Document &document, const DataSettings &settings)
+{
+    return undoable::setDataSettings(document, settings);
+}
+
+} // namespace
+
+void pushCommandsOf(TriangleOptionsDialog &dialog)
+{
+    pushCommands(dialog, &storeDiagramSettings);
+    QObject::connect(&dialog, &TriangleOptionsDialog::dataGridCharsetChosen, &dialog, [](Document *document, int charset) {
+        DataSettings settings = document->dataSettings;
+        settings.dataFont.charset = static_cast<decltype(settings.dataFont.charset)>(charset);
+        undoable::setDataSettings(*document, settings, undoable::kLabelFontName);
+    });
+}
+
+void pushCommandsOf(DataOptionsDialog &dialog)
+{
+    pushCommands(dialog, &storeDataSettings);
+}
 
 ProgramWindows::ProgramWindows(MainWindow &mainWindow)
     : QObject(nullptr),
@@ -15,6 +68,8 @@ ProgramWindows::ProgramWindows(MainWindow &mainWindow)
       m_triangleOptions(new TriangleOptionsDialog(m_copySettings, &mainWindow)),
       m_dataOptions(new DataOptionsDialog(&mainWindow))
 {
+    pushCommandsOf(*m_triangleOptions);
+    pushCommandsOf(*m_dataOptions);
     connect(&mainWindow, &MainWindow::showImageRequested, this, &ProgramWindows::showImage);
     connect(&mainWindow, &MainWindow::triangleOptionsRequested, this,
             [this](MainWindow::OptionsPage page) { showTriangleOptions(static_cast<int>(page)); });

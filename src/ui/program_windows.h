@@ -46,4 +46,9 @@ private:
     QPointer<ImageWindow> m_imageWindow;
 };
 
+// What the option dialogs hand back becomes one command on the document's history per OK or
+// Apply; Cancel after an Apply takes that command back, unless something came after it.
+void pushCommandsOf(TriangleOptionsDialog &dialog);
+void pushCommandsOf(DataOptionsDialog &dialog);
+
 } // namespace quarvel

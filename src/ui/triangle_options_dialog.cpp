@@ -182,7 +182,7 @@ QPushButton *TriangleOptionsDialog::makeFontButton(const char *objectName, const
         // The grid's column titles follow the axis labels' character set at once, even when
         // the dialog is cancelled later.
         if (setsDataGridCharset && m_document) {
-            m_document->dataSettings.dataFont.charset = chosen->charset;
+            emit dataGridCharsetChosen(m_document, chosen->charset);
             emit dataGridFontChanged(m_document);
         }
     });
@@ -564,18 +564,18 @@ void TriangleOptionsDialog::storeSettings(DiagramSettings &s) const
         s.columnAxis[k] = m_columnAxis[k]->currentIndex();
 }
 
-void TriangleOptionsDialog::refreshDocument()
+DiagramSettings TriangleOptionsDialog::chosenSettings() const
 {
-    m_document->updateTriangle();
-    m_document->modified = true;
-    emit documentRefreshed(m_document);
+    DiagramSettings settings = m_document ? m_document->diagramSettings : DiagramSettings::defaults();
+    storeSettings(settings);
+    return settings;
 }
 
 void TriangleOptionsDialog::okClicked()
 {
     if (m_document) {
-        storeSettings(m_document->diagramSettings);
-        refreshDocument();
+        emit settingsChosen(m_document, chosenSettings());
+        emit documentRefreshed(m_document);
     }
     accept();
 }
@@ -584,19 +584,18 @@ void TriangleOptionsDialog::applyClicked()
 {
     if (!m_document)
         return;
-    m_undoCopy = m_document->diagramSettings;
     m_applied = true;
-    storeSettings(m_document->diagramSettings);
-    refreshDocument();
+    emit settingsChosen(m_document, chosenSettings());
+    emit documentRefreshed(m_document);
 }
 
 void TriangleOptionsDialog::cancelClicked()
 {
     if (m_applied && m_document) {
-        m_document->diagramSettings = m_undoCopy;
-        refreshDocument();
+        emit lastApplyCancelled(m_document);
+        emit documentRefreshed(m_document);
     }
-    // Cancel once: a second Escape or Cancel of the same showing must not restore again.
+    // Cancel once: a second Escape or Cancel of the same showing must not take back again.
     m_applied = false;
     QDialog::reject();
 }

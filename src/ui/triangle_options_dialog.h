@@ -30,8 +30,9 @@ struct OptionsDialogChoosers
     ColorChooser chooseColor = chooseColorInDialog;
 };
 
-// The triangle options dialog: edits the diagram settings of a document on seven pages. Apply
-// applies and stays open, Cancel undoes the last Apply, the title-bar close changes nothing.
+// The triangle options dialog: chooses the diagram settings of a document on seven pages and
+// hands them to its caller, who changes the document. Apply hands them over and stays open,
+// Cancel asks to take back the last Apply, the title-bar close changes nothing.
 // One dialog serves the whole run; it also holds the copy settings that the image window reads.
 class TriangleOptionsDialog : public QDialog
 {
@@ -49,14 +50,22 @@ public:
     int showOptions(Document &document, int page = LastShown);
     // What showOptions does before it runs the dialog: switch the page, load the controls.
     void prepare(Document &document, int page = LastShown);
+    // The settings the controls hold, on top of the document's.
+    DiagramSettings chosenSettings() const;
 
     const CopySettings &copySettings() const { return m_copySettings; }
 
 signals:
-    // The document's settings were stored (or restored) and it was refreshed; the groups panel
-    // and data grid repaint, the image window redraws.
+    // OK or Apply: the caller stores these settings in the document.
+    void settingsChosen(quarvel::Document *document, const quarvel::DiagramSettings &settings);
+    // Cancel after an Apply of this showing: the caller takes that Apply back.
+    void lastApplyCancelled(quarvel::Document *document);
+    // "Label font" chose a character set, which the data grid's font takes at once, even when the
+    // dialog is cancelled later.
+    void dataGridCharsetChosen(quarvel::Document *document, int charset);
+    // After each of the above: the groups panel and data grid repaint, the image window redraws.
     void documentRefreshed(quarvel::Document *document);
-    // "Label font" gave the document's data-grid font a new charset; the grid takes its font.
+    // After dataGridCharsetChosen: the grid takes its font.
     void dataGridFontChanged(quarvel::Document *document);
 
 protected:
@@ -76,7 +85,6 @@ private:
 
     void loadSettings(const Document &document);
     void storeSettings(DiagramSettings &settings) const;
-    void refreshDocument();
     void okClicked();
     void applyClicked();
     void cancelClicked();
@@ -89,7 +97,6 @@ private:
     CopySettings &m_copySettings;
     OptionsDialogChoosers m_choosers;
     Document *m_document = nullptr;
-    DiagramSettings m_undoCopy{};
     bool m_applied = false;
     std::array<int, 4> m_previousAxes{0, 1, 2, 3};
     // The fonts as the font dialogs hold them between a choice and OK or Apply.

@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "options_test_support.h"
+#include "ui/program_windows.h"
 
 #include <cstring>
 
@@ -62,6 +63,8 @@ private slots:
             ++m_fontDialogs;
             return m_fontAnswer;
         });
+        // As the program does: the dialog hands back settings, the history stores them.
+        pushCommandsOf(*m_dialog);
     }
 
     void cleanup()
@@ -94,7 +97,9 @@ private slots:
         click("okButton");
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(s, before));
-        QVERIFY(m_document->modified);
+        // Nothing changed: nothing to undo, and the document is still what its file holds.
+        QVERIFY(!m_document->modified);
+        QCOMPARE(m_document->history.count(), 0);
     }
 
     // The focus starts in the first title; Enter presses OK wherever the focus is, also on a

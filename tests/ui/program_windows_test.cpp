@@ -146,11 +146,14 @@ private slots:
         int shownPage = -2;
         whenModalShown([&](QWidget *dialog) {
             shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("pages"))->currentIndex();
+            // An OK that changes nothing stores nothing: change one setting.
+            dialog->findChild<QAbstractButton *>(QStringLiteral("drawLegend"))->toggle();
             click(dialog, "okButton");
         });
         ui.trigger("optionsLegend");
         QCOMPARE(shownPage, static_cast<int>(TriangleOptionsDialog::LegendPage));
         QVERIFY2(ui.document().modified, "OK stores the settings into the active document");
+        QCOMPARE(ui.document().history.undoText(), QStringLiteral("Triangle options"));
 
         whenModalShown([&](QWidget *dialog) {
             shownPage = dialog->findChild<QTabWidget *>(QStringLiteral("pages"))->currentIndex();

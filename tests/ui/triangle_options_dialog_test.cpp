@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "options_test_support.h"
+#include "ui/program_windows.h"
 
 #include <cmath>
 #include <cstring>
@@ -134,6 +135,8 @@ private slots:
         };
         choosers.chooseColor = [this](QWidget *, ColorRef) { return m_colorAnswer; };
         m_dialog = std::make_unique<TriangleOptionsDialog>(m_copySettings, nullptr, choosers);
+        // As the program does: the dialog hands back settings, the history stores them.
+        pushCommandsOf(*m_dialog);
     }
 
     void cleanup()
@@ -157,7 +160,9 @@ private slots:
         click("okButton");
         QVERIFY(!m_dialog->isVisible());
         QVERIFY(sameBytes(m_document->diagramSettings, settings));
-        QVERIFY(m_document->modified);
+        // Nothing changed: nothing to undo, and the document is still what its file holds.
+        QVERIFY(!m_document->modified);
+        QCOMPARE(m_document->history.count(), 0);
     }
 
     void settingsShowInTheirControls()
@@ -600,7 +605,7 @@ private slots:
             QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
             QVERIFY2(!m_dialog->isVisible(), qPrintable(other));
             QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-            QVERIFY(m_document->modified);
+            QVERIFY(!m_document->modified); // an OK that changes nothing pushes nothing
             QCOMPARE(m_fontDialogs, 0);
             QVERIFY(sameBytes(m_document->diagramSettings, before));
         }
