@@ -410,18 +410,21 @@ void ImageWindow::createDesignPanel()
     for (QPushButton *button : {m_c.clearOverlay, m_c.openOverlay, m_c.saveOverlay})
         overlay->addWidget(button);
     connect(m_c.selectTool, &QToolButton::clicked, this, &ImageWindow::selectTool);
-    connect(m_c.lineTool, &QToolButton::clicked, this,
-            [this] { toolClicked(ToolState::ReadyToDraw, 0, diagramCursor(DiagramCursor::OpenCross)); });
-    connect(m_c.curveTool, &QToolButton::clicked, this,
-            [this] { toolClicked(ToolState::ReadyToDraw, 1, diagramCursor(DiagramCursor::OpenCross)); });
-    connect(m_c.ellipseTool, &QToolButton::clicked, this,
-            [this] { toolClicked(ToolState::ReadyToDraw, 2, diagramCursor(DiagramCursor::OpenCross)); });
+    connect(m_c.lineTool, &QToolButton::clicked, this, [this] {
+        toolClicked(ToolState::ReadyToDraw, DrawingTool::Line, diagramCursor(DiagramCursor::OpenCross));
+    });
+    connect(m_c.curveTool, &QToolButton::clicked, this, [this] {
+        toolClicked(ToolState::ReadyToDraw, DrawingTool::Curve, diagramCursor(DiagramCursor::OpenCross));
+    });
+    connect(m_c.ellipseTool, &QToolButton::clicked, this, [this] {
+        toolClicked(ToolState::ReadyToDraw, DrawingTool::Ellipse, diagramCursor(DiagramCursor::OpenCross));
+    });
     connect(m_c.textTool, &QToolButton::clicked, this, [this] {
         m_textDialog->setText(QString());
-        toolClicked(ToolState::PlacingLabel, 3, QCursor(Qt::IBeamCursor));
+        toolClicked(ToolState::PlacingLabel, DrawingTool::Text, QCursor(Qt::IBeamCursor));
     });
     connect(m_c.deleteTool, &QToolButton::clicked, this,
-            [this] { toolClicked(ToolState::ReadyToDelete, m_toolKind, QCursor(Qt::UpArrowCursor)); });
+            [this] { toolClicked(ToolState::ReadyToDelete, m_drawingTool, QCursor(Qt::UpArrowCursor)); });
     connect(m_c.overlayLineStyle, &QComboBox::activated, this, [this](int item) {
         styleChosen([item](VectorLine &o) { o.lineStyle = static_cast<std::uint8_t>(item); });
     });
@@ -1184,14 +1187,15 @@ VectorLine *ImageWindow::selectedObject(Document &document) const
 VectorLine ImageWindow::rubberBand() const
 {
     // The band of a curve is its chord.
-    return newOverlayObject(m_toolKind == 2 ? 'e' : 'r', {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
+    return newOverlayObject(m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r', {m_newStartX, m_newStartY},
+                            {m_newEndX, m_newEndY});
 }
 
-void ImageWindow::toolClicked(ToolState state, int kind, const QCursor &cursor)
+void ImageWindow::toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor)
 {
     m_c.imageView->setCursor(cursor);
     m_toolState = state;
-    m_toolKind = kind;
+    m_drawingTool = tool;
     if (Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr)
         document->selectedOverlay = -1;
     redraw();
@@ -1340,11 +1344,11 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
         return;
     const bool snap = m_c.snapToInteger->isChecked();
     if (m_toolState == ToolState::Drawing) {
-        static constexpr char kinds[] = {'r', 'b', 'e'};
+        // Only the line, curve and ellipse tools drag a band; the text tool asks at the press.
+        const char kind = m_drawingTool == DrawingTool::Curve ? 'b' : m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r';
         m_newEndX = x;
         m_newEndY = y;
-        VectorLine object = newOverlayObject(kinds[std::clamp(m_toolKind, 0, 2)], {m_newStartX, m_newStartY},
-                                             {m_newEndX, m_newEndY});
+        VectorLine object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
         document.modified = true;
         m_toolState = ToolState::ReadyToDraw;
         object.toTernary(m_frame, snap);

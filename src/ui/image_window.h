@@ -180,7 +180,10 @@ public:
     };
     Q_ENUM(ToolState)
     ToolState toolState() const { return m_toolState; }
-    int toolKind() const { return m_toolKind; }
+    // What the drawing tools make; the select and delete tools keep the last one.
+    enum class DrawingTool { Line, Curve, Ellipse, Text };
+    Q_ENUM(DrawingTool)
+    DrawingTool drawingTool() const { return m_drawingTool; }
     int handleIndex() const { return m_handleIndex; }
     // The marks of the selected object and an object's outline, in not-xor straight onto the
     // image like drawQuad: a second call removes them.
@@ -228,7 +231,7 @@ private:
     void imageReleased(QMouseEvent *event);
     void imageClicked(QMouseEvent *event);
 
-    void toolClicked(ToolState state, int kind, const QCursor &cursor);
+    void toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor);
     void overlayPress(Document &document, int x, int y);
     void overlayMove(Document &document, int x, int y, bool leftHeld);
     void overlayRelease(Document &document, int x, int y);
@@ -271,7 +274,7 @@ private:
     Mode m_mode = ViewMode;
 
     ToolState m_toolState = ToolState::ReadyToSelect;
-    int m_toolKind = 0;
+    DrawingTool m_drawingTool = DrawingTool::Line;
     int m_handleIndex = 0;
     int m_pressX = 0, m_pressY = 0;
     int m_newStartX = 0, m_newStartY = 0, m_newEndX = 0, m_newEndY = 0;

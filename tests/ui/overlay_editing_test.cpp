@@ -20,11 +20,13 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace quarvel {
 
 using test::documentWith;
 using ToolState = ImageWindow::ToolState;
+using DrawingTool = ImageWindow::DrawingTool;
 
 namespace {
 
@@ -237,24 +239,24 @@ void OverlayEditingTest::toolButtonsSetStateCursorAndClearTheSelection()
     {
         QToolButton *button;
         ToolState state;
-        int kind; // -1: unchanged
+        std::optional<DrawingTool> tool; // none: unchanged
         QCursor cursor;
         bool clearsSelection;
     };
     const Case cases[] = {
-        {c().lineTool, ToolState::ReadyToDraw, 0, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().curveTool, ToolState::ReadyToDraw, 1, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().ellipseTool, ToolState::ReadyToDraw, 2, diagramCursor(DiagramCursor::OpenCross), true},
-        {c().deleteTool, ToolState::ReadyToDelete, -1, QCursor(Qt::UpArrowCursor), true},
-        {c().selectTool, ToolState::ReadyToSelect, -1, diagramCursor(DiagramCursor::Ring), false},
+        {c().lineTool, ToolState::ReadyToDraw, DrawingTool::Line, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().curveTool, ToolState::ReadyToDraw, DrawingTool::Curve, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().ellipseTool, ToolState::ReadyToDraw, DrawingTool::Ellipse, diagramCursor(DiagramCursor::OpenCross), true},
+        {c().deleteTool, ToolState::ReadyToDelete, std::nullopt, QCursor(Qt::UpArrowCursor), true},
+        {c().selectTool, ToolState::ReadyToSelect, std::nullopt, diagramCursor(DiagramCursor::Ring), false},
     };
     for (const Case &k : cases) {
-        const int kindBefore = window().toolKind();
+        const DrawingTool toolBefore = window().drawingTool();
         doc().selectedOverlay = 0;
         click(k.button);
         QVERIFY2(k.button->isChecked(), qPrintable(k.button->objectName()));
         QCOMPARE(window().toolState(), k.state);
-        QCOMPARE(window().toolKind(), k.kind < 0 ? kindBefore : k.kind);
+        QCOMPARE(window().drawingTool(), k.tool.value_or(toolBefore));
         QVERIFY(sameCursor(c().imageView->cursor(), k.cursor));
         QCOMPARE(doc().selectedOverlay, k.clearsSelection ? -1 : 0);
     }
