@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(menuCaptions(topMenu(window, "&File")),
                  (QStringList{"&New", "&Open...", "Save &As...", "C&lose", "-", "Import text file", "-", "E&xit"}));
         QCOMPARE(menuCaptions(topMenu(window, "&Edit")),
-                 (QStringList{"Cu&t", "&Copy", "&Paste", "Select &All", "-", "Paste options", "-",
+                 (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Paste options", "-",
                               "Insert row at cursor", "Clear selected cells", "&Delete selected rows", "-",
                               "Sort data", "Recalculate", "-", "Update Triangle"}));
         QMenu *options = topMenu(window, "&Options");
@@ -574,13 +574,18 @@ private slots:
                 shown << box->text();
                 box->reject();
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                if (answered || ++ticks > 100) {
+                if (++ticks > 100) {
                     dialog->reject();
-                } else {
+                    return;
+                }
+                if (!answered) {
                     answered = true;
                     shown << dialog->directory().absolutePath() << dialog->selectedFiles().value(0);
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
                 }
+                // A busy machine may show the dialog before its name field has the focus, and a
+                // Return sent then is lost: press it on every tick until the dialog closes.
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_Return);
             }
         });
         watch.start(50);
@@ -644,10 +649,9 @@ private slots:
         f.setCells(2, {"G", "2", "2", "4"});
         f.setCells(3, {"G", "abc", "1", "2"});
         f.document().updateTriangle();
-        f.prompt.answers = {true};
         f.trigger("editRecalculate");
-        QCOMPARE(f.prompt.messages.size(), 2);
-        const ScriptedPrompt::Message &error = f.prompt.messages.at(1);
+        QCOMPARE(f.prompt.messages.size(), 1);
+        const ScriptedPrompt::Message &error = f.prompt.messages.at(0);
         QVERIFY2(error.text.startsWith(QStringLiteral("'abc' is not a valid floating point value\n")),
                  qPrintable(error.text));
         QVERIFY2(error.text.contains(QStringLiteral("row 3")), qPrintable(error.text));
