@@ -21,27 +21,30 @@ class ReplaceCommand : public UndoCommand
 {
 public:
     using Value = typename Part::Value;
-    ReplaceCommand(const QString &name, Value before, Value after)
-        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after))
+    ReplaceCommand(const QString &name, Value before, Value after, bool changesFile = true)
+        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after)), m_changesFile(changesFile)
     {
     }
     void undo(Document &document) override { Part::store(document, m_before); }
     void redo(Document &document) override { Part::store(document, m_after); }
     std::size_t bytesKept() const override { return sizeof(*this) + Part::bytes(m_before) + Part::bytes(m_after); }
+    bool changesFile() const override { return m_changesFile; }
 
 private:
     Value m_before;
     Value m_after;
+    bool m_changesFile;
 };
 
 // Runs the change unless it changes nothing.
 template <typename Part>
-bool change(Document &document, const QString &name, typename Part::Value after)
+bool change(Document &document, const QString &name, typename Part::Value after, bool changesFile = true)
 {
     typename Part::Value before = Part::read(document);
     if (Part::same(before, after))
         return false;
-    document.history.run(std::make_unique<ReplaceCommand<Part>>(name, std::move(before), std::move(after)));
+    document.history.run(
+        std::make_unique<ReplaceCommand<Part>>(name, std::move(before), std::move(after), changesFile));
     return true;
 }
 
@@ -202,13 +205,13 @@ bool hasGroup(const Document &document, int group)
 
 // The looks as now, with one group's changed by `edit`.
 template <typename Edit>
-bool changeGroup(Document &document, int group, const QString &name, Edit edit)
+bool changeGroup(Document &document, int group, const QString &name, Edit edit, bool changesFile = true)
 {
     if (!hasGroup(document, group))
         return false;
     GroupsLookValue after = GroupsLookPart::read(document);
     edit(after, after.groups[static_cast<std::size_t>(group)]);
-    return change<GroupsLookPart>(document, name, std::move(after));
+    return change<GroupsLookPart>(document, name, std::move(after), changesFile);
 }
 
 } // namespace
@@ -236,18 +239,19 @@ bool setGroupColor(Document &document, int group, ColorRef color)
     });
 }
 
+// A file keeps no group's visibility nor labels switch: these leave the modified flag alone.
 bool toggleGroupVisible(Document &document, int group)
 {
-    return changeGroup(document, group, kGroupVisibilityName, [](GroupsLookValue &, GroupLook &look) {
-        look.visible = look.visible ? 0 : 1;
-    });
+    return changeGroup(
+        document, group, kGroupVisibilityName,
+        [](GroupsLookValue &, GroupLook &look) { look.visible = look.visible ? 0 : 1; }, false);
 }
 
 bool toggleGroupLabels(Document &document, int group)
 {
-    return changeGroup(document, group, kGroupLabelsName, [](GroupsLookValue &, GroupLook &look) {
-        look.showLabels = look.showLabels ? 0 : 1;
-    });
+    return changeGroup(
+        document, group, kGroupLabelsName,
+        [](GroupsLookValue &, GroupLook &look) { look.showLabels = look.showLabels ? 0 : 1; }, false);
 }
 
 bool chooseSymbol(Document &document, int group, const SymbolChoice &choice)

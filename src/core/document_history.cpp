@@ -79,6 +79,19 @@ void DocumentHistory::clear()
     followStack();
 }
 
+bool DocumentHistory::isClean() const
+{
+    if (m_clean < 0)
+        return false;
+    const int from = std::min(m_clean, m_index);
+    const int to = std::max(m_clean, m_index);
+    for (int i = from; i < to; ++i) {
+        if (m_commands[static_cast<std::size_t>(i)]->changesFile())
+            return false;
+    }
+    return true;
+}
+
 std::size_t DocumentHistory::bytesKept() const
 {
     std::size_t bytes = 0;

@@ -31,6 +31,8 @@ public:
 
     // What the command holds, for the history's limit; may change with undo and redo.
     virtual std::size_t bytesKept() const = 0;
+    // False for a change that Save does not write (a group hidden): it leaves the modified flag.
+    virtual bool changesFile() const { return true; }
 
 private:
     QString m_name;
@@ -38,8 +40,9 @@ private:
 
 // The undo stack of one document. Commands below the index are done, those above it undone; a
 // new command drops the undone ones. The modified flag follows the stack: the document is
-// modified unless the index stands where the last Save left it. Every change of what Undo or
-// Redo would do is reported as HistoryChanged.
+// modified unless the index stands where the last Save left it, or only commands that change
+// nothing Save writes lie between. Every change of what Undo or Redo would do is reported as
+// HistoryChanged.
 class DocumentHistory
 {
 public:
@@ -68,7 +71,7 @@ public:
     // Save calls this: the document as it stands is what the file holds. Clearing the modified
     // flag from outside the history (as Save and Open do) means the same.
     void setClean();
-    bool isClean() const { return m_index == m_clean; }
+    bool isClean() const;
     // Forgets every command (a document read anew); the document is clean.
     void clear();
 

@@ -468,28 +468,28 @@ void GroupsPanel::keyPressEvent(QKeyEvent *event)
 void GroupsPanel::clicked(Cell cell)
 {
     const int group = cell.row - 1;
+    // Each change is one command, which refreshes the document itself.
+    bool changed = false;
     if (m_tab != StatisticsTab && group >= 0 && group < m_document.groupList.size()) {
-        Group &g = m_document.groupList.group(group);
         if (cell.column == 1 && m_tab == ColorTab) {
-            // The dialog is modal, but the group is looked up again after it all the same.
-            const std::optional<ColorRef> color = chooseColor(g.color);
-            if (color && group < m_document.groupList.size()) {
-                m_document.groupList.group(group).color = *color;
-                m_document.modified = true;
-            }
+            // The dialog is modal; the command looks the group up again after it all the same.
+            const std::optional<ColorRef> color = chooseColor(m_document.groupList.group(group).color);
+            if (color)
+                changed = undoable::setGroupColor(m_document, group, *color);
         } else if (cell.column == 1) {
-            if (chooseSymbol(group))
-                m_document.modified = true;
+            if (const std::optional<undoable::SymbolChoice> choice = chooseSymbol(group))
+                changed = undoable::chooseSymbol(m_document, group, *choice);
         } else if (cell.column == 2) {
-            g.visible = g.visible ? 0 : 1;
+            changed = undoable::toggleGroupVisible(m_document, group);
         } else if (cell.column == 3) {
-            g.showLabels = g.showLabels ? 0 : 1;
+            changed = undoable::toggleGroupLabels(m_document, group);
         } else if (cell.column == 0) {
             if (const int row = firstRowOfGroup(group); row > 0)
                 emit rowRequested(row);
         }
     }
-    m_document.updateTriangle();
+    if (!changed)
+        m_document.updateTriangle();
     refresh();
 }
 
@@ -503,7 +503,7 @@ std::optional<ColorRef> GroupsPanel::chooseColor(ColorRef current)
     return rgbColor(chosen.red(), chosen.green(), chosen.blue());
 }
 
-bool GroupsPanel::chooseSymbol(int group)
+std::optional<undoable::SymbolChoice> GroupsPanel::chooseSymbol(int group)
 {
     if (m_services.chooseSymbol)
         return m_services.chooseSymbol(m_document, group);

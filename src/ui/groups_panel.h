@@ -2,6 +2,7 @@
 
 #include "core/color_table.h"
 #include "core/document_changes.h"
+#include "core/document_commands.h"
 
 #include <QAbstractScrollArea>
 
@@ -20,8 +21,8 @@ struct GroupsPanelServices
 {
     // The colour dialog: the colour the user confirmed, nothing when they cancelled.
     std::function<std::optional<ColorRef>(ColorRef current)> chooseColor;
-    // The symbol chooser, shown modally for one group; true when it changed the document.
-    std::function<bool(Document &document, int group)> chooseSymbol;
+    // The symbol chooser, shown modally for one group: the choice, nothing when cancelled.
+    std::function<std::optional<undoable::SymbolChoice>(const Document &document, int group)> chooseSymbol;
 };
 
 // The groups of a document in a drawn grid, on one of three tabs: the symbol, colour, visibility
@@ -101,7 +102,7 @@ private:
 
     void clicked(Cell cell);
     std::optional<ColorRef> chooseColor(ColorRef current);
-    bool chooseSymbol(int group);
+    std::optional<undoable::SymbolChoice> chooseSymbol(int group);
     int firstRowOfGroup(int group) const;
 
     Document &m_document;

@@ -208,10 +208,10 @@ void SymbolChooser::selectFace(const QString &face)
         m_faces->setCurrentIndex(index);
 }
 
-void SymbolChooser::load(Document &document, int group)
+void SymbolChooser::load(const Document &document, int group)
 {
-    m_document = &document;
-    m_group = group;
+    m_choice.reset();
+    m_symbolFont = document.diagramSettings.symbolFont;
     const Group &g = document.groupList.group(group);
     selectFace(document.diagramSettings.symbolFont.face());
     m_symbols->setFace(m_faces->currentText(), kListPoints);
@@ -225,12 +225,12 @@ void SymbolChooser::load(Document &document, int group)
     m_symbols->setFocus(Qt::OtherFocusReason);
 }
 
-bool SymbolChooser::chooseFor(Document &document, int group)
+std::optional<undoable::SymbolChoice> SymbolChooser::chooseFor(const Document &document, int group)
 {
     load(document, group);
-    const bool accepted = exec() == QDialog::Accepted;
-    m_document = nullptr;
-    return accepted;
+    if (exec() != QDialog::Accepted)
+        m_choice.reset();
+    return m_choice;
 }
 
 void SymbolChooser::faceChanged()
@@ -255,31 +255,28 @@ void SymbolChooser::baseFontOnlyToggled(bool on)
 
 void SymbolChooser::accept()
 {
-    if (m_document && m_group >= 0 && m_group < m_document->groupList.size()) {
-        FontSpec &font = m_document->diagramSettings.symbolFont;
-        setFaceName(font, toCodePage(m_faces->currentText()));
-        font.size = m_size->value();
-        font.style = 0;
-        if (!m_baseFontOnly->isChecked()) {
-            Group &group = m_document->groupList.group(m_group);
-            // Without a selected entry the group keeps its symbol.
-            if (m_symbols->currentEntry() >= 0)
-                group.symbol = m_symbols->currentEntry() + SymbolList::kFirstCode;
-            if (m_sizeForGroupOnly->isChecked()) {
-                group.symbolSize = m_size->value();
-            } else {
-                for (int i = 0; i < m_document->groupList.size(); ++i)
-                    m_document->groupList.group(i).symbolSize = m_size->value();
-            }
-        }
+    undoable::SymbolChoice choice;
+    FontSpec font = m_symbolFont;
+    setFaceName(font, toCodePage(m_faces->currentText()));
+    font.size = m_size->value();
+    font.style = 0;
+    choice.symbolFont = font;
+    if (!m_baseFontOnly->isChecked()) {
+        // Without a selected entry the group keeps its symbol.
+        if (m_symbols->currentEntry() >= 0)
+            choice.symbol = m_symbols->currentEntry() + SymbolList::kFirstCode;
+        choice.symbolSize = m_size->value();
+        choice.sizeForAllGroups = !m_sizeForGroupOnly->isChecked();
     }
+    m_choice = choice;
     QDialog::accept();
 }
 
 void SymbolChooser::entryDoubleClicked(int entry)
 {
-    if (m_document && m_group >= 0 && m_group < m_document->groupList.size())
-        m_document->groupList.group(m_group).symbol = entry + SymbolList::kFirstCode;
+    undoable::SymbolChoice choice;
+    choice.symbol = entry + SymbolList::kFirstCode;
+    m_choice = choice;
     QDialog::accept();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/color_table.h"
+#include "core/document_commands.h"
+
+#include <optional>
 
 #include <QDialog>
 #include <QStringList>
@@ -18,9 +21,9 @@ class Document;
 class SymbolList;
 class SymbolPreview;
 
-// Chooses the symbol and size of one group and the document's symbol font. One instance serves
-// the whole run and keeps its face, size and check boxes between showings; showing it reloads
-// them from the document and the group.
+// Chooses the symbol and size of one group and the document's symbol font, and hands the choice to
+// its caller, who changes the document. One instance serves the whole run and keeps its face, size
+// and check boxes between showings; showing it reloads them from the document and the group.
 class SymbolChooser : public QDialog
 {
     Q_OBJECT
@@ -30,11 +33,14 @@ public:
     // The program's one chooser, made on first use.
     static SymbolChooser &shared();
 
-    // Modal for group `group` of the document; true when OK or a double click changed it.
-    bool chooseFor(Document &document, int group);
+    // Modal for group `group` of the document; the choice of OK or a double click, none after
+    // Cancel.
+    std::optional<undoable::SymbolChoice> chooseFor(const Document &document, int group);
     // What showing does: face, symbol, size and colour from the document and the group. OK and a
-    // double click then act on them.
-    void load(Document &document, int group);
+    // double click then make the choice.
+    void load(const Document &document, int group);
+    // The choice of the last OK or double click since load; none after Cancel.
+    const std::optional<undoable::SymbolChoice> &choice() const { return m_choice; }
 
     // The installed scalable faces and the default symbol face, which the diagram draws with
     // substitute shapes where it is not installed.
@@ -49,8 +55,8 @@ private:
     void baseFontOnlyToggled(bool on);
     void entryDoubleClicked(int entry);
 
-    Document *m_document = nullptr;
-    int m_group = -1;
+    FontSpec m_symbolFont{};
+    std::optional<undoable::SymbolChoice> m_choice;
     QComboBox *m_faces = nullptr;
     QCheckBox *m_baseFontOnly = nullptr;
     QGroupBox *m_symbolBox = nullptr;

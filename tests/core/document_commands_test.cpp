@@ -129,7 +129,7 @@ TEST_P(DocumentCommand, UndoGivesTheSavedBytesBeforeAndRedoThoseAfter)
     ASSERT_TRUE(c.run(*doc));
     ASSERT_EQ(doc->history.count(), 1);
     EXPECT_EQ(doc->history.undoText(), c.command);
-    EXPECT_TRUE(doc->modified);
+    EXPECT_EQ(bool(doc->modified), c.changesFile);
     const QByteArray bytesAfter = savedBytes(*doc);
     const QString looksAfter = looks();
     if (c.changesFile)
@@ -145,7 +145,7 @@ TEST_P(DocumentCommand, UndoGivesTheSavedBytesBeforeAndRedoThoseAfter)
         doc->history.redo();
         EXPECT_EQ(savedBytes(*doc), bytesAfter) << "round " << round;
         EXPECT_EQ(looks(), looksAfter);
-        EXPECT_TRUE(doc->modified);
+        EXPECT_EQ(bool(doc->modified), c.changesFile);
     }
     EXPECT_LT(doc->history.bytesKept(), std::size_t(4096)) << "only before and after are kept";
 }
@@ -164,6 +164,30 @@ TEST(DocumentCommand, OneThatChangesNothingIsNotKept)
     EXPECT_FALSE(undoable::setFileInformation(*doc, doc->fileInfo, doc->fileInfo));
     EXPECT_FALSE(undoable::setOverlay(*doc, doc->overlayList, doc->selectedOverlay, QStringLiteral("Move overlay")));
     EXPECT_EQ(doc->history.count(), 0);
+    EXPECT_FALSE(doc->modified);
+}
+
+TEST(DocumentCommand, ModifiedFollowsOnlyTheCommandsThatChangeTheFile)
+{
+    auto doc = fixture();
+    ASSERT_TRUE(undoable::toggleGroupVisible(*doc, 0));
+    EXPECT_FALSE(doc->modified) << "the file keeps no visibility";
+    ASSERT_TRUE(undoable::setGroupColor(*doc, 0, 0x0000ff));
+    EXPECT_TRUE(doc->modified);
+    ASSERT_TRUE(undoable::toggleGroupLabels(*doc, 1));
+    EXPECT_TRUE(doc->modified);
+    doc->history.undo();
+    doc->history.undo();
+    EXPECT_FALSE(doc->modified) << "only a visibility switch lies between here and the file";
+    doc->history.redo();
+    doc->modified = false; // saved here
+    doc->history.undo();
+    EXPECT_TRUE(doc->modified);
+    doc->history.undo();
+    EXPECT_TRUE(doc->modified);
+    doc->history.redo();
+    doc->history.redo();
+    doc->history.redo();
     EXPECT_FALSE(doc->modified);
 }
 

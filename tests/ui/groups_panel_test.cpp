@@ -63,10 +63,14 @@ struct Fixture
                                         colourAsked.push_back(current);
                                         return colourAnswer;
                                     },
-                                    [this](Document &d, int group) {
+                                    [this](const Document &d, int group) -> std::optional<undoable::SymbolChoice> {
                                         if (&d == &document)
                                             symbolAsked.push_back(group);
-                                        return symbolAnswer;
+                                        if (!symbolAnswer)
+                                            return std::nullopt;
+                                        undoable::SymbolChoice choice;
+                                        choice.symbol = 33;
+                                        return choice;
                                     }}};
 
     explicit Fixture(const std::vector<Row> &rows)

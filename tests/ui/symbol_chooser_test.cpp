@@ -20,6 +20,13 @@ using namespace quarvel;
 
 namespace {
 
+// What the caller does with the chooser's answer: one command on the document.
+void applyChoice(const SymbolChooser &chooser, Document &document, int group)
+{
+    QVERIFY(chooser.choice());
+    undoable::chooseSymbol(document, group, *chooser.choice());
+}
+
 // Three groups, every one at the defaults: symbol 109, size 12.
 void fillThreeGroups(Document &document)
 {
@@ -189,6 +196,7 @@ void SymbolChooserTest::okAppliesSymbolSizeAndFont()
 
     QVERIFY(!chooser.isVisible());
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
+    applyChoice(chooser, document, 1);
     const FontSpec &font = document.diagramSettings.symbolFont;
     QCOMPARE(font.face(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(font.size, 20);
@@ -215,6 +223,7 @@ void SymbolChooserTest::cancelChangesNothing()
     chooseFace(c.faces, QStringLiteral("DejaVu Sans"));
     QTest::mouseClick(c.cancel, Qt::LeftButton);
     QCOMPARE(chooser.result(), int(QDialog::Rejected));
+    QVERIFY(!chooser.choice());
     QVERIFY(std::memcmp(&before, &document.diagramSettings, sizeof before) == 0);
     for (int g = 0; g < 3; ++g) {
         QCOMPARE(document.groupList.group(g).symbol, 109);
@@ -236,6 +245,7 @@ void SymbolChooserTest::doubleClickTakesTheSymbolOnly()
     QTest::mouseDClick(c.symbols, Qt::LeftButton, {}, c.symbols->entryRect(117).center());
     QVERIFY(!chooser.isVisible());
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
+    applyChoice(chooser, document, 2);
     QCOMPARE(document.groupList.group(2).symbol, 148);
     QCOMPARE(document.groupList.group(2).symbolSize, 12);
     QCOMPARE(document.groupList.group(0).symbol, 109);
@@ -288,6 +298,7 @@ void SymbolChooserTest::keepsCheckBoxesButReloadsTheDocument()
     QCOMPARE(c.symbols->currentEntry(), 9);
     QCOMPARE(c.size->value(), 7);
     QTest::mouseClick(c.ok, Qt::LeftButton);
+    applyChoice(chooser, second, 0);
     QCOMPARE(second.groupList.group(0).symbolSize, 7);
     QCOMPARE(second.groupList.group(1).symbolSize, 12);
 }
@@ -304,6 +315,7 @@ void SymbolChooserTest::faceThatIsNotInstalledStaysChosen()
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
     QCOMPARE(c.faces->currentText(), QStringLiteral("Nowhere Dings"));
     QTest::mouseClick(c.ok, Qt::LeftButton);
+    applyChoice(chooser, document, 0);
     QCOMPARE(document.diagramSettings.symbolFont.face(), QStringLiteral("Nowhere Dings"));
 }
 
@@ -320,6 +332,7 @@ void SymbolChooserTest::symbolOutsideTheListIsKept()
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
     QCOMPARE(c.symbols->currentEntry(), -1);
     QTest::mouseClick(c.ok, Qt::LeftButton);
+    applyChoice(chooser, document, 0);
     QCOMPARE(document.groupList.group(0).symbol, 7);
 }
 
@@ -334,8 +347,9 @@ void SymbolChooserTest::chooseForRunsModally()
         clickEntry(c.symbols, 1);
         QTest::mouseClick(c.ok, Qt::LeftButton);
     });
-    QVERIFY(chooser.chooseFor(document, 0));
-    QCOMPARE(document.groupList.group(0).symbol, 32);
+    const std::optional<undoable::SymbolChoice> chosen = chooser.chooseFor(document, 0);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->symbol, std::optional<std::int32_t>(32));
 
     QTimer::singleShot(0, &chooser, [&] { QTest::mouseClick(c.cancel, Qt::LeftButton); });
     QVERIFY(!chooser.chooseFor(document, 0));
@@ -360,6 +374,7 @@ void SymbolChooserTest::enterPressesOk()
         QTest::keyClick(focused(), Qt::Key_Return);
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        applyChoice(chooser, document, 0);
         QCOMPARE(document.groupList.group(0).symbol, 33);
         document.groupList.group(0).symbol = 109;
     }
