@@ -11,19 +11,23 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
-#include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -59,6 +63,7 @@ private slots:
     void init();
     void cleanup();
     void opensWithTheControlsCaptionsAndStartingState();
+    void childrenAreNamedInTheUsersWordsOncePerWindow();
     void zoomSequenceLimitsAndCenter();
     void zoomMoreIsRefusedWhenTheNextWidthPassesTheLimit();
     void designHidesThePanelAndRefitsOnlyAtTheFirstStep();
@@ -288,6 +293,29 @@ void ImageWindowTest::readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition()
     clickImage(pixelOf(30, 30, 40));
     QVERIFY(!window().pointInfo()->isVisible());
     QCOMPARE(readOutTexts(), (QStringList{"", "", "", ""}));
+}
+
+void ImageWindowTest::childrenAreNamedInTheUsersWordsOncePerWindow()
+{
+    // Tests and later changes find the controls by these names. The original design's names
+    // (Imagen, ToolBar2, SBlinea, ModosItem0, ...) began upper case or carried numbers.
+    const QRegularExpression userWords(QStringLiteral("^[a-z][A-Za-z]*$"));
+    const QList<QObject *> ownControls = {
+        c().scrollBox,  c().imageView,    c().toolBar,          c().readOutBar,         c().designPanel,
+        c().overlayBox, c().modePanel,    c().modeBox,          c().optionsBox,         c().viewMode,
+        c().selectTool, c().overlayColor, c().readOutFields[3], c().readOutCaptions[3], c().clearOverlay};
+    QStringList names;
+    for (QWidget *child : window().findChildren<QWidget *>()) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")))
+            continue;
+        QVERIFY2(userWords.match(name).hasMatch(), qPrintable(name));
+        names << name;
+    }
+    for (QObject *control : ownControls) {
+        QVERIFY2(names.count(control->objectName()) == 1, qPrintable(control->objectName()));
+        QCOMPARE(window().findChild<QObject *>(control->objectName()), control);
+    }
 }
 
 void ImageWindowTest::zoomSequenceLimitsAndCenter()
