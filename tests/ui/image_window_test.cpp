@@ -297,8 +297,8 @@ void ImageWindowTest::readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition()
 
 void ImageWindowTest::childrenAreNamedInTheUsersWordsOncePerWindow()
 {
-    // Tests and later changes find the controls by these names. The original design's names
-    // (Imagen, ToolBar2, SBlinea, ModosItem0, ...) began upper case or carried numbers.
+    // Tests and later changes find the controls by these names: words of the user's, in lower camel
+    // case, never numbered, and one control for each.
     const QRegularExpression userWords(QStringLiteral("^[a-z][A-Za-z]*$"));
     const QList<QObject *> ownControls = {
         c().scrollBox,  c().imageView,    c().toolBar,          c().readOutBar,         c().designPanel,
