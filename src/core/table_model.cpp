@@ -1,5 +1,6 @@
 #include "core/table_model.h"
 
+#include "core/editing_commands.h"
 #include "core/number_format.h"
 #include "core/table_editing.h"
 
@@ -100,7 +101,7 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     const int row = gridRow(index.row());
     if (row >= m_document.table.rowCount())
         return false;
-    setCellText(m_document, row, gridColumn(index.column()), value.toString());
+    undoable::setCellText(m_document, row, gridColumn(index.column()), value.toString());
     return true;
 }
 

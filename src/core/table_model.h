@@ -38,7 +38,7 @@ public:
     // Horizontal: the column titles; vertical: the status texts.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // A typed edit: stored, and the document marked modified when the text changed.
+    // A typed edit: stored as one command of the document's history when the text changed.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:

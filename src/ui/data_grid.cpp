@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 
+#include "core/editing_commands.h"
 #include "core/table_editing.h"
 #include "core/table_model.h"
 #include "ui/busy_cursor.h"
@@ -216,7 +217,7 @@ void DataGrid::columnDropped(int, int oldVisual, int newVisual)
         titles->moveSection(newVisual, oldVisual);
     }
     BusyCursor busy;
-    moveColumn(m_document, TableModel::gridColumn(oldVisual), TableModel::gridColumn(newVisual));
+    undoable::moveColumn(m_document, TableModel::gridColumn(oldVisual), TableModel::gridColumn(newVisual));
 }
 
 void DataGrid::rowDropped(int, int oldVisual, int newVisual)
@@ -227,7 +228,7 @@ void DataGrid::rowDropped(int, int oldVisual, int newVisual)
         status->moveSection(newVisual, oldVisual);
     }
     BusyCursor busy;
-    moveRow(m_document, TableModel::gridRow(oldVisual), TableModel::gridRow(newVisual));
+    undoable::moveRow(m_document, TableModel::gridRow(oldVisual), TableModel::gridRow(newVisual));
 }
 
 } // namespace quarvel

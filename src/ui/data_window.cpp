@@ -1,11 +1,13 @@
 #include "ui/data_window.h"
 
+#include "core/document_commands.h"
 #include "render/document_drawing.h"
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/groups_panel.h"
 #include "ui/limited_text.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -163,6 +165,15 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     m_fileInformation->setToolTip(QStringLiteral("File info here"));
     m_fileInformation->setPlainText(m_document->fileInfo.left(kFileInformationLimit));
     connect(m_fileInformation, &QPlainTextEdit::textChanged, this, &DataWindow::fileInformationEdited);
+    // A burst of typing is one command, kept when the box loses the focus (or Save takes the text).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (old == m_fileInformation)
+            endFileInformationTyping();
+    });
+    m_informationFollows = m_document->changes.connect([this](const DocumentChange &change) {
+        if (change.kind == DocumentChange::HistoryChanged)
+            showFileInformation();
+    });
 
     createPopupMenu();
     applyDataSettings();
@@ -173,6 +184,7 @@ DataWindow::~DataWindow()
 {
     // The widgets read the document, so they go before it.
     m_connection.disconnect();
+    m_informationFollows.disconnect();
     delete m_dataGrid;
     delete m_panel;
 }
@@ -211,6 +223,7 @@ void DataWindow::documentChanged(const DocumentChange &change)
         break;
     case DocumentChange::PictureChanged: scheduleThumbnail(); break;
     case DocumentChange::ModifiedChanged: setWindowModified(change.modified); break;
+    case DocumentChange::HistoryChanged: emit historyChanged(); break;
     default: break;
     }
 }
@@ -257,9 +270,7 @@ void DataWindow::applyDataSettings()
 ImportResult DataWindow::importTextFile(const QString &path)
 {
     BusyCursor busy;
-    const ImportResult result = quarvel::importTextFile(*m_document, path);
-    // The import writes the table directly and may add rows.
-    m_document->changes.tableReset();
+    const ImportResult result = undoable::importTextFile(*m_document, path);
     m_document->drawThumbnail();
     return result;
 }
@@ -267,11 +278,32 @@ ImportResult DataWindow::importTextFile(const QString &path)
 void DataWindow::takeFileInformation()
 {
     m_document->fileInfo = m_fileInformation->toPlainText().left(kFileInformationLimit);
+    endFileInformationTyping();
+}
+
+void DataWindow::endFileInformationTyping()
+{
+    if (!m_informationBefore)
+        return;
+    const QString before = *std::exchange(m_informationBefore, std::nullopt);
+    undoable::setFileInformation(*m_document, before, m_document->fileInfo);
+}
+
+void DataWindow::showFileInformation()
+{
+    // Undo and Redo change the text under a box that is not being typed in.
+    const QString text = m_document->fileInfo.left(kFileInformationLimit);
+    if (m_informationBefore || m_fileInformation->toPlainText() == text)
+        return;
+    QSignalBlocker block(m_fileInformation);
+    m_fileInformation->setPlainText(text);
 }
 
 void DataWindow::documentSaved(const QString &fileName)
 {
     m_fileName = fileName;
+    // Undoing back to here clears the modified mark again.
+    m_document->history.setClean();
     showCaption();
 }
 
@@ -299,6 +331,8 @@ void DataWindow::fileInformationEdited()
         m_fileInformation->moveCursor(QTextCursor::End);
     }
     if (text != m_document->fileInfo) {
+        if (!m_informationBefore)
+            m_informationBefore = m_document->fileInfo;
         m_document->fileInfo = text;
         // Typed text is saved with the document, so closing without saving must ask.
         m_document->modified = true;

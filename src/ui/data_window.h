@@ -7,6 +7,7 @@
 #include "ui/user_dialogs.h"
 
 #include <memory>
+#include <optional>
 
 #include <QLabel>
 #include <QRect>
@@ -85,6 +86,8 @@ public:
 signals:
     void closing(quarvel::DataWindow *window);
     void sampleCountChanged(int count);
+    // What Undo and Redo would do in this document has changed.
+    void historyChanged();
     void showImageRequested(quarvel::DataWindow *window);
     void cutRequested();
     void copyRequested();
@@ -98,6 +101,9 @@ private:
     void createPopupMenu();
     void tabChanged(int index);
     void fileInformationEdited();
+    // Ends a burst of typing in the file information: one "File information" command.
+    void endFileInformationTyping();
+    void showFileInformation();
     void scheduleThumbnail();
     void documentChanged(const DocumentChange &change);
     void showCaption();
@@ -116,7 +122,10 @@ private:
     GroupsPanel *m_groupsPanel = nullptr;
     Thumbnail *m_thumbnail = nullptr;
     QPlainTextEdit *m_fileInformation = nullptr;
+    // The text before the burst of typing going on, if one is.
+    std::optional<QString> m_informationBefore;
     DocumentChanges::Connection m_connection;
+    DocumentChanges::Connection m_informationFollows;
 };
 
 } // namespace quarvel

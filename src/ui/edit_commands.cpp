@@ -1,3 +1,4 @@
+#include "core/editing_commands.h"
 #include "core/table_editing.h"
 #include "ui/data_grid.h"
 #include "ui/data_window.h"
@@ -44,13 +45,27 @@ QString pastedCells(const QString &text, int limit)
 
 } // namespace
 
+void MainWindow::editUndo()
+{
+    DataWindow *window = activeDataWindow();
+    if (readyGrid(window))
+        window->document().history.undo();
+}
+
+void MainWindow::editRedo()
+{
+    DataWindow *window = activeDataWindow();
+    if (readyGrid(window))
+        window->document().history.redo();
+}
+
 void MainWindow::editCut()
 {
     DataWindow *window = activeDataWindow();
     DataGrid *grid = readyGrid(window);
     if (!grid)
         return;
-    const CutResult result = cutSelection(window->document(), grid->selection());
+    const CutResult result = undoable::cutSelection(window->document(), grid->selection());
     QGuiApplication::clipboard()->setText(result.text);
     grid->select(result.selection);
 }
@@ -72,7 +87,7 @@ void MainWindow::editPaste()
         return;
     // No text on the clipboard reads as an empty text, which empties the top-left cell.
     const QString text = pastedCells(QGuiApplication::clipboard()->text(), DataGrid::kCellTextLimit);
-    pasteText(window->document(), text, grid->selection(), m_pasteMode);
+    undoable::pasteText(window->document(), text, grid->selection(), m_pasteMode);
     grid->setMode(DataGrid::Mode::Selection);
 }
 
@@ -90,14 +105,14 @@ void MainWindow::insertRowAtCursor()
 {
     DataWindow *window = activeDataWindow();
     if (DataGrid *grid = readyGrid(window))
-        quarvel::insertRowAtCursor(window->document(), grid->currentRow());
+        undoable::insertRowAtCursor(window->document(), grid->currentRow());
 }
 
 void MainWindow::clearSelectedCells()
 {
     DataWindow *window = activeDataWindow();
     if (DataGrid *grid = readyGrid(window))
-        clearCells(window->document(), grid->selection());
+        undoable::clearCells(window->document(), grid->selection());
 }
 
 void MainWindow::deleteSelectedRows()
@@ -106,15 +121,16 @@ void MainWindow::deleteSelectedRows()
     DataGrid *grid = readyGrid(window);
     if (!grid)
         return;
-    const CellRange after = deleteRows(window->document(), grid->selection(), grid->currentRow());
+    const CellRange after = undoable::deleteRows(window->document(), grid->selection(), grid->currentRow());
     grid->setCurrentCell(after.top, after.left);
 }
 
 void MainWindow::sortData()
 {
     DataWindow *window = activeDataWindow();
+    // No question: Undo takes the sort back.
     if (readyGrid(window))
-        quarvel::sortData(window->document(), m_prompt);
+        undoable::sortData(window->document());
 }
 
 void MainWindow::editRecalculate()
@@ -133,7 +149,7 @@ void MainWindow::editRecalculate()
         }
         void warn(const QString &, const QString &) override {}
     } rowPrompt(m_prompt);
-    const RecalculateResult result = recalculate(window->document(), rowPrompt);
+    const RecalculateResult result = undoable::recalculate(window->document(), rowPrompt);
     if (result.stoppedAtRow > 0)
         m_prompt.warn(result.error
                           + QStringLiteral("\n\nRecalculate stopped at row %1: the rows above it were recalculated, "

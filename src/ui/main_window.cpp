@@ -87,6 +87,7 @@ MainWindow::MainWindow(UserPrompt &prompt, UserDialogs &dialogs, const UserLocal
         updateArrangeCommands();
         if (DataWindow *window = activeDataWindow())
             showSampleCount(window->document().validSamples());
+        updateUndoCommands();
         emit activeDataWindowChanged(activeDataWindow());
     });
 
@@ -95,6 +96,7 @@ MainWindow::MainWindow(UserPrompt &prompt, UserDialogs &dialogs, const UserLocal
     createToolBar();
     createStatusBar();
     updateArrangeCommands();
+    updateUndoCommands();
 
     resize(790, 554 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 48);
     if (const QScreen *screen = this->screen())
@@ -174,6 +176,10 @@ DataWindow *MainWindow::addDataWindow(std::unique_ptr<Document> document)
         if (window == activeDataWindow())
             showSampleCount(count);
     });
+    connect(window, &DataWindow::historyChanged, this, [this, window] {
+        if (window == activeDataWindow())
+            updateUndoCommands();
+    });
     connect(window, &DataWindow::showImageRequested, this, &MainWindow::showImageRequested);
     connect(window, &DataWindow::cutRequested, this, &MainWindow::editCut);
     connect(window, &DataWindow::copyRequested, this, &MainWindow::editCopy);
@@ -183,6 +189,7 @@ DataWindow *MainWindow::addDataWindow(std::unique_ptr<Document> document)
     window->drawThumbnail();
     showSampleCount(window->document().validSamples());
     updateArrangeCommands();
+    updateUndoCommands();
     return window;
 }
 

@@ -60,6 +60,8 @@ public:
     void disableDocumentCommands();
 
     // The editing commands on the active data window; the clipboard is the system's.
+    void editUndo();
+    void editRedo();
     void editCut();
     void editCopy();
     void editPaste();
@@ -96,6 +98,8 @@ private:
     void dataWindowClosing(DataWindow *window);
     void updateWindowMenu();
     void updateArrangeCommands();
+    // Undo and Redo name what they would take back or make again in the active document.
+    void updateUndoCommands();
     void showSampleCount(int count);
     void tileWindows(Qt::Orientation orientation);
     // Runs one command: the busy cursor for its length, and an error that escapes it shown in a
@@ -128,6 +132,7 @@ public:
     struct Commands
     {
         QAction *fileNew, *fileOpen, *fileSaveAs, *windowClose, *fileImport, *fileExit;
+        QAction *editUndo, *editRedo;
         QAction *editCut, *editCopy, *editPaste, *editSelectAll, *pasteInsert, *pasteOverwrite;
         QAction *insertRow, *clearCells, *deleteRows, *sortData, *editRecalculate, *editUpdateTriangle;
         QAction *optionsTriangle, *optionsData, *optionsAxis, *optionsTicks, *optionsLegend, *optionsSubtriangle,

@@ -45,6 +45,9 @@ void MainWindow::createActions()
     connect(c.fileImport, &QAction::triggered, this, &MainWindow::fileImport);
     connect(c.fileExit, &QAction::triggered, this, &QWidget::close);
 
+    c.editUndo = addCommand("editUndo", QStringLiteral("Undo"), QKeySequence::Undo);
+    c.editRedo = addCommand("editRedo", QStringLiteral("Redo"));
+    c.editRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     c.editCut = addCommand("editCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     c.editCopy = addCommand("editCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     c.editPaste = addCommand("editPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -62,6 +65,8 @@ void MainWindow::createActions()
     const auto bind = [this](QAction *action, void (MainWindow::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] { run([this, command] { (this->*command)(); }); });
     };
+    bind(c.editUndo, &MainWindow::editUndo);
+    bind(c.editRedo, &MainWindow::editRedo);
     bind(c.editCut, &MainWindow::editCut);
     bind(c.editCopy, &MainWindow::editCopy);
     bind(c.editPaste, &MainWindow::editPaste);
@@ -147,6 +152,8 @@ void MainWindow::createMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addActions({c.editUndo, c.editRedo});
+    edit->addSeparator();
     edit->addActions({c.editCut, c.editCopy, c.editPaste, c.editSelectAll});
     edit->addSeparator();
     QMenu *pasteOptions = edit->addMenu(QStringLiteral("Paste options"));
@@ -278,12 +285,30 @@ void MainWindow::enableDocumentCommands()
 {
     for (QAction *action : std::as_const(m_documentCommands))
         action->setEnabled(true);
+    updateUndoCommands();
 }
 
 void MainWindow::disableDocumentCommands()
 {
     for (QAction *action : std::as_const(m_documentCommands))
         action->setEnabled(false);
+    // The closing window still counts as the active one here.
+    m_commands.editUndo->setEnabled(false);
+    m_commands.editRedo->setEnabled(false);
+    m_commands.editUndo->setText(QStringLiteral("Undo"));
+    m_commands.editRedo->setText(QStringLiteral("Redo"));
+}
+
+void MainWindow::updateUndoCommands()
+{
+    const DataWindow *window = activeDataWindow();
+    const DocumentHistory *history = window ? &window->document().history : nullptr;
+    const bool canUndo = history && history->canUndo();
+    const bool canRedo = history && history->canRedo();
+    m_commands.editUndo->setEnabled(canUndo);
+    m_commands.editRedo->setEnabled(canRedo);
+    m_commands.editUndo->setText(canUndo ? QStringLiteral("Undo ") + history->undoText() : QStringLiteral("Undo"));
+    m_commands.editRedo->setText(canRedo ? QStringLiteral("Redo ") + history->redoText() : QStringLiteral("Redo"));
 }
 
 } // namespace quarvel

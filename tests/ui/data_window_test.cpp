@@ -252,7 +252,8 @@ private slots:
         QCOMPARE(f.document().dataSettings.columnPositions, expected);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(titles->logicalIndex(i), i);
-        QVERIFY(!f.document().modified);
+        // Save writes the new order, so closing must ask.
+        QVERIFY(f.document().modified);
         f.trigger("editUpdateTriangle");
         QCOMPARE(f.document().samples.size(), std::size_t{1});
     }
@@ -291,7 +292,8 @@ private slots:
         QVERIFY(f.cell(2, 1).isEmpty());
         QCOMPARE(f.cell(5, 1), QStringLiteral("kept"));
         QCOMPARE(f.statusText(), QStringLiteral("Number of valid samples = 2"));
-        QVERIFY(!f.document().modified);
+        // The rows before the rejected line are imported, and Save would write them.
+        QVERIFY(f.document().modified);
         QCOMPARE(main.dataWindows().size(), 1);
     }
 

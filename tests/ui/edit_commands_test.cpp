@@ -11,8 +11,6 @@ using namespace quarvel::test;
 
 namespace {
 
-const QString kIrreversible = QStringLiteral("This operation can't be reversed. Proceed?");
-
 QPoint cellCentre(DataGrid *grid, int row, int column)
 {
     grid->scrollTo(grid->tableModel()->indexAt(row, column));
@@ -327,7 +325,8 @@ private slots:
         QCOMPARE(f.grid()->selection(), (CellRange{1, 1, 5, 7}));
     }
 
-    void sortAsksAndOrdersByGroup()
+    // Undo takes a sort back, so it asks nothing.
+    void sortOrdersByGroupWithoutAsking()
     {
         UiFixture f;
         f.start();
@@ -335,14 +334,8 @@ private slots:
         f.setCells(2, {"A", "1", "2", "3"});
         f.setCells(3, {"a", "1", "2", "3"});
         f.setCells(5, {"B", "1", "2", "3"});
-        f.prompt.answers = {false};
         f.trigger("sortData");
-        QCOMPARE(f.prompt.texts(), QStringList{kIrreversible});
-        QCOMPARE(f.cell(1, 1), QStringLiteral("b"));
-        QVERIFY(!f.document().modified);
-
-        f.prompt.answers = {true};
-        f.trigger("sortData");
+        QCOMPARE(f.prompt.texts(), QStringList());
         QStringList order;
         for (int r = 1; r <= 5; ++r)
             order << f.cell(r, 1);
@@ -381,22 +374,21 @@ private slots:
         f.setCells(3, {"G", "2", "1", "1"});
         f.setCells(4, {"not a group", "5", "5", "5"});
         f.trigger("editUpdateTriangle");
-        f.prompt.answers = {true};
+        // No question: Undo takes it back.
         f.trigger("editRecalculate");
-        QCOMPARE(f.prompt.messages.size(), 2);
-        QCOMPARE(f.prompt.messages.at(0).text, kIrreversible);
-        QCOMPARE(f.prompt.messages.at(1).caption, QStringLiteral("Warning"));
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QCOMPARE(f.prompt.messages.at(0).caption, QStringLiteral("Warning"));
         QCOMPARE(rowTexts(f, 1), (QStringList{"G", "25", "25", "50"}));
         QCOMPARE(rowTexts(f, 3), (QStringList{"G", "2", "1", "1"}));
-        QVERIFY(!f.document().modified);
+        // The rows it repaired are saved, so closing must ask.
+        QVERIFY(f.document().modified);
 
         f.prompt.messages.clear();
         f.setCells(2, {"G", "3", "3", "4"});
         // Typed since the groups were last built, so not a group yet.
         f.setCells(4, {"new label", "5", "5", "5"});
-        f.prompt.answers = {true};
         f.trigger("editRecalculate");
-        QCOMPARE(f.prompt.texts(), QStringList{kIrreversible});
+        QCOMPARE(f.prompt.texts(), QStringList());
         QCOMPARE(rowTexts(f, 2), (QStringList{"G", "30", "30", "40"}));
         QCOMPARE(rowTexts(f, 3), (QStringList{"G", "50", "25", "25"}));
         QCOMPARE(rowTexts(f, 4), (QStringList{"new label", "5", "5", "5"}));
