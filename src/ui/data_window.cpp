@@ -171,8 +171,13 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
             endFileInformationTyping();
     });
     m_informationFollows = m_document->changes.connect([this](const DocumentChange &change) {
-        if (change.kind == DocumentChange::HistoryChanged)
-            showFileInformation();
+        if (change.kind != DocumentChange::HistoryChanged)
+            return;
+        showFileInformation();
+        // Undoing the data options gives the grid its font back.
+        const QFont gridFont = fontOf(m_document->dataSettings.dataFont, font());
+        if (m_dataGrid->font() != gridFont)
+            m_dataGrid->setFont(gridFont);
     });
 
     createPopupMenu();

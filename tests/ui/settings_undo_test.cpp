@@ -8,6 +8,7 @@
 #include "ui_fixture.h"
 
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +51,21 @@ W *childOf(QWidget *dialog, const char *name)
     if (!child)
         qFatal("no %s", name);
     return child;
+}
+
+// The font dialog a font button opens from a modal dialog: chooses `font` in it and confirms.
+void whenFontDialogShown(const QFont &font)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, font] {
+        if (auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        }
+    });
+    timer->start(10);
 }
 
 void click(QWidget *dialog, const char *button)
@@ -186,18 +202,22 @@ private slots:
         const QByteArray after = save(f, "after.qvd");
         QVERIFY(after != before);
 
-        document.history.undo();
+        QAction *undo = f.command("editUndo");
+        QAction *redo = f.command("editRedo");
+        QCOMPARE(undo->text(), "Undo " + name);
+        f.trigger("editUndo");
         QVERIFY(document.modified); // differs from the file saved last
+        QCOMPARE(redo->text(), "Redo " + name);
         QCOMPARE(save(f, "undone.qvd"), before);
         // What the windows show follows: the file information box shows the text it had.
         QCOMPARE(f.active()->fileInformation()->toPlainText(), document.fileInfo);
 
-        document.history.redo();
+        f.trigger("editRedo");
         QCOMPARE(save(f, "redone.qvd"), after);
         QCOMPARE(f.active()->fileInformation()->toPlainText(), document.fileInfo);
-        document.history.undo();
+        f.trigger("editUndo");
         QVERIFY(document.modified);
-        document.history.redo();
+        f.trigger("editRedo");
         QVERIFY(!document.modified); // back where the last save left it
     }
 
@@ -269,6 +289,27 @@ private slots:
         QCOMPARE(document.history.redoText(), QStringLiteral("Data options"));
         document.history.redo();
         QCOMPARE(document.dataSettings.title(2), QStringLiteral("SiO2"));
+    }
+
+    void undoingTheDataOptionsGivesTheGridItsFontBack()
+    {
+        UiFixture f;
+        f.start();
+        ProgramWindows windows(*f.window);
+        fillTable(f);
+        const int sizeBefore = f.grid()->font().pointSize();
+        QVERIFY(sizeBefore != 20);
+        whenModalShown([](QWidget *dialog) {
+            whenFontDialogShown(QFont(QStringLiteral("DejaVu Sans"), 20));
+            click(dialog, "dataFontButton");
+            click(dialog, "okButton");
+        });
+        f.trigger("dataOptions");
+        QCOMPARE(f.grid()->font().pointSize(), 20);
+        f.trigger("editUndo");
+        QCOMPARE(f.grid()->font().pointSize(), sizeBefore);
+        f.trigger("editRedo");
+        QCOMPARE(f.grid()->font().pointSize(), 20);
     }
 
     // Visibility and labels are no part of the file: undoable, but the document stays unmodified.
