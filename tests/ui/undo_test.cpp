@@ -7,10 +7,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 
 #include <functional>
 
@@ -199,6 +199,28 @@ private slots:
         QVERIFY(!f.active());
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
+    }
+
+    // An import stopped by a rejected line keeps the rows before it; Undo takes those back too.
+    void undoAfterARejectedImportGivesBackTheFile()
+    {
+        UiFixture f;
+        f.start();
+        fillTable(f);
+        const QByteArray before = save(f, "before.qvd");
+        QFile file(f.path("bad.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("c\t5\t5\t5\nnot a row\n");
+        file.close();
+        f.dialogs.importFile = file.fileName();
+        f.trigger("fileImport");
+        QCOMPARE(f.prompt.texts(), QStringList{kImportFailedMessage});
+        QCOMPARE(f.cell(1, 1), QStringLiteral("c"));
+        expectMark(f, true);
+        QCOMPARE(f.command("editUndo")->text(), QStringLiteral("Undo Import text file"));
+        pressUndo(f);
+        expectMark(f, false);
+        QCOMPARE(save(f, "undone.qvd"), before);
     }
 
     // The commands follow the active window: each document has its own history.
