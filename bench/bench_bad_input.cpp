@@ -6,6 +6,7 @@
 //   bench_bad_input [characters] [runs]
 
 #include "bench_common.h"
+#include "bench_windows.h"
 
 #include "core/table_model.h"
 #include "ui/data_grid.h"
@@ -28,22 +29,6 @@
 using namespace quarvel;
 
 namespace {
-
-class AlwaysOk final : public UserPrompt
-{
-public:
-    bool askOkCancel(const QString &, const QString &) override { return true; }
-    void warn(const QString &, const QString &) override {}
-};
-
-class NoDialogs final : public UserDialogs
-{
-public:
-    std::optional<OpenChoice> chooseDocumentToOpen(QWidget *) override { return {}; }
-    std::optional<QString> chooseSaveName(QWidget *, const QString &) override { return {}; }
-    std::optional<QString> chooseTextFileToImport(QWidget *) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return {}; }
-};
 
 // One line of the given length with a NUL, a TAB or a CR every 997 characters when junk.
 QString line(int length, bool junk)
@@ -83,8 +68,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
-    AlwaysOk prompt;
-    NoDialogs dialogs;
+    bench::AlwaysOk prompt;
+    bench::NoDialogs dialogs;
     MainWindow mainWindow(prompt, dialogs, UserLocale::point());
     mainWindow.show();
     mainWindow.startUp({});

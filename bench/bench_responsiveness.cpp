@@ -6,6 +6,7 @@
 //   bench_responsiveness [rows] [runs]
 
 #include "bench_common.h"
+#include "bench_windows.h"
 #include "bench_table.h"
 
 #include "ui/data_window.h"
@@ -26,22 +27,6 @@
 using namespace quarvel;
 
 namespace {
-
-class AlwaysOk final : public UserPrompt
-{
-public:
-    bool askOkCancel(const QString &, const QString &) override { return true; }
-    void warn(const QString &, const QString &) override {}
-};
-
-class NoDialogs final : public UserDialogs
-{
-public:
-    std::optional<OpenChoice> chooseDocumentToOpen(QWidget *) override { return {}; }
-    std::optional<QString> chooseSaveName(QWidget *, const QString &) override { return {}; }
-    std::optional<QString> chooseTextFileToImport(QWidget *) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return {}; }
-};
 
 void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -77,8 +62,8 @@ int main(int argc, char **argv)
     // the figures.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
-    AlwaysOk prompt;
-    NoDialogs dialogs;
+    bench::AlwaysOk prompt;
+    bench::NoDialogs dialogs;
     MainWindow mainWindow(prompt, dialogs, UserLocale::point());
     ProgramWindows programWindows(mainWindow);
     mainWindow.show();

@@ -1,6 +1,7 @@
 #include "core/table.h"
 
 #include "core/parallel.h"
+#include "core/text_lengths.h"
 
 #include <QtGlobal>
 
@@ -13,42 +14,6 @@ namespace quarvel {
 
 // Block layout: seven lengths as LEB128 numbers, then the seven texts back to back. Column 0 holds
 // text only for a status that is none of the evaluation's own.
-
-namespace {
-
-std::size_t readLength(const char *&p)
-{
-    std::size_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p++);
-        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            return value;
-        shift += 7;
-    }
-}
-
-void writeLength(char *&p, std::size_t value)
-{
-    while (value >= 0x80) {
-        *p++ = static_cast<char>((value & 0x7F) | 0x80);
-        value >>= 7;
-    }
-    *p++ = static_cast<char>(value);
-}
-
-std::size_t lengthBytes(std::size_t value)
-{
-    std::size_t n = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-} // namespace
 
 namespace {
 
@@ -177,7 +142,7 @@ std::string_view Table::text(const Row &row, int column) const
     }
     std::size_t lengths[kColumns];
     for (auto &length : lengths)
-        length = readLength(p);
+        length = readTextLength(p);
     for (int c = 0; c < column; ++c)
         p += lengths[c];
     return {p, lengths[column]};
@@ -212,7 +177,7 @@ std::size_t blockSize(const Table::RowTexts &texts)
         return size + Table::kColumns;
     }
     for (const auto &t : texts)
-        size += lengthBytes(t.size()) + t.size();
+        size += textLengthBytes(t.size()) + t.size();
     return size;
 }
 
@@ -243,7 +208,7 @@ void writeBlock(char *p, const Table::RowTexts &texts)
             *p++ = static_cast<char>(t.size());
     } else {
         for (const auto &t : texts)
-            writeLength(p, t.size());
+            writeTextLength(p, t.size());
     }
     for (const auto &t : texts) {
         copyText(p, t);
@@ -339,7 +304,7 @@ Table::RowTexts Table::rowUtf8(int row) const
     }
     std::size_t lengths[kColumns];
     for (auto &length : lengths)
-        length = readLength(p);
+        length = readTextLength(p);
     for (int c = 0; c < kColumns; ++c) {
         texts[static_cast<std::size_t>(c)] = {p, lengths[c]};
         p += lengths[c];

@@ -1,5 +1,7 @@
 #include "core/table_commands.h"
 
+#include "core/text_lengths.h"
+
 #include <algorithm>
 
 #include <QtGlobal>
@@ -10,30 +12,9 @@ namespace {
 
 constexpr int kLastColumn = Table::kColumns - 1;
 
-// Each kept row: the six lengths as LEB128 numbers, then the six texts.
-void appendLength(std::string &out, std::size_t value)
-{
-    while (value >= 0x80) {
-        out += static_cast<char>((value & 0x7F) | 0x80);
-        value >>= 7;
-    }
-    out += static_cast<char>(value);
-}
-
-std::size_t readLength(const char *&p)
-{
-    std::size_t value = 0;
-    int shift = 0;
-    for (;;) {
-        const auto byte = static_cast<unsigned char>(*p++);
-        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            return value;
-        shift += 7;
-    }
-}
-
 } // namespace
+
+// Each kept row: the six lengths (core/text_lengths.h), then the six texts.
 
 void KeptRows::appendRows(const Table &table, int first, int count)
 {
@@ -42,7 +23,7 @@ void KeptRows::appendRows(const Table &table, int first, int count)
         m_starts.push_back(m_texts.size());
         const Table::RowTexts texts = table.rowUtf8(r);
         for (int c = 1; c <= kLastColumn; ++c)
-            appendLength(m_texts, texts[static_cast<std::size_t>(c)].size());
+            appendTextLength(m_texts, texts[static_cast<std::size_t>(c)].size());
         for (int c = 1; c <= kLastColumn; ++c)
             m_texts += texts[static_cast<std::size_t>(c)];
     }
@@ -56,7 +37,7 @@ Table::RowTexts KeptRows::row(int index) const
     const char *p = m_texts.data() + m_starts[static_cast<std::size_t>(index)];
     std::size_t lengths[Table::kColumns] = {};
     for (int c = 1; c <= kLastColumn; ++c)
-        lengths[c] = readLength(p);
+        lengths[c] = readTextLength(p);
     Table::RowTexts texts;
     for (int c = 1; c <= kLastColumn; ++c) {
         texts[static_cast<std::size_t>(c)] = std::string_view(p, lengths[c]);
