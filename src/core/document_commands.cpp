@@ -221,6 +221,11 @@ bool setDiagramSettings(Document &document, const DiagramSettings &settings)
     return change<DiagramSettingsPart>(document, kTriangleOptionsName, settings);
 }
 
+bool setDiagramSettings(Document &document, const DiagramSettings &settings, const QString &name)
+{
+    return change<DiagramSettingsPart>(document, name, settings);
+}
+
 bool setDataSettings(Document &document, const DataSettings &settings, const QString &name)
 {
     // The title row as applyDataSettings writes it for the new block.
@@ -284,6 +289,18 @@ bool setFileInformation(Document &document, const QString &before, const QString
 bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name)
 {
     return change<OverlayPart>(document, name, {std::move(overlay), selected});
+}
+
+bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,
+                    const QString &name)
+{
+    OverlayValue after = OverlayPart::read(document);
+    OverlayValue was{std::move(before), selectedBefore};
+    if (OverlayPart::same(was, after))
+        return false;
+    document.history.push(std::make_unique<ReplaceCommand<OverlayPart>>(name, std::move(was), std::move(after)));
+    document.drawThumbnail();
+    return true;
 }
 
 } // namespace quarvel::undoable

@@ -59,5 +59,11 @@ bool setFileInformation(Document &document, const QString &before, const QString
 // The overlay objects and the selected one as they should be now; `name` is the user's word for
 // the action ("Move overlay", "Clear overlay", ...).
 bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name);
+// The document already holds the overlay as it should be now (a drag moves the object on every
+// mouse move); `before` is how it stood when the action began. One command for the whole action.
+bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,
+                    const QString &name);
+// Stored settings the image window changes ("Move legend", "Hide points", ...), named by `name`.
+bool setDiagramSettings(Document &document, const DiagramSettings &settings, const QString &name);
 
 } // namespace quarvel::undoable

@@ -3,10 +3,12 @@
 #include "render/document_drawing.h"
 #include "render/image_export.h"
 #include "render/qpainter_canvas.h"
+#include "core/document_commands.h"
 #include "ui/cursors.h"
 #include "ui/text_input_dialog.h"
 #include "ui/user_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
@@ -139,6 +141,16 @@ enum class StyleKind { Line, Width, Fill };
 // The fill value of each item of the fill list.
 constexpr std::uint8_t kFillOfItem[] = {0, 1, 5, 4, 6, 7, 2, 3};
 
+// The overlay actions as Undo and Redo name them.
+const QString kDrawObjectName = QStringLiteral("Draw overlay object");
+const QString kMoveObjectName = QStringLiteral("Move overlay object");
+const QString kReshapeObjectName = QStringLiteral("Reshape overlay object");
+const QString kRestyleObjectName = QStringLiteral("Overlay style");
+const QString kDeleteObjectName = QStringLiteral("Delete overlay object");
+const QString kClearOverlayName = QStringLiteral("Clear overlay");
+const QString kOpenOverlayName = QStringLiteral("Open overlay");
+const QString kLabelName = QStringLiteral("Overlay label");
+
 // An item of a style list shows its style, never its text.
 void drawStyleItem(QPainter &painter, const QRect &rect, StyleKind kind, int item)
 {
@@ -269,6 +281,17 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     connect(m_c.imageView, &ImageView::released, this, &ImageWindow::imageReleased);
     connect(m_c.imageView, &ImageView::clicked, this, &ImageWindow::imageClicked);
     connect(m_c.imageView, &ImageView::doubleClicked, this, &ImageWindow::imageDoubleClicked);
+
+    // The image window is a window of its own: Undo and Redo need shortcuts here too.
+    m_undo = new QAction(QStringLiteral("Undo"), this);
+    m_undo->setObjectName(QStringLiteral("editUndo"));
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_redo = new QAction(QStringLiteral("Redo"), this);
+    m_redo->setObjectName(QStringLiteral("editRedo"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addActions({m_undo, m_redo});
+    connect(m_undo, &QAction::triggered, this, [this] { stepHistory(true); });
+    connect(m_redo, &QAction::triggered, this, [this] { stepHistory(false); });
 
     m_pointInfo = new PointInfo(this);
     m_textDialog = new TextInputDialog(this);
@@ -1191,6 +1214,25 @@ VectorLine ImageWindow::rubberBand() const
                             {m_newEndX, m_newEndY});
 }
 
+void ImageWindow::stepHistory(bool back)
+{
+    Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
+    // Not in the middle of a drag: its release would keep a command over the undone one.
+    if (!document || m_toolState == ToolState::Drawing || m_toolState == ToolState::Moving
+        || m_toolState == ToolState::Reshaping)
+        return;
+    if (back ? !document->history.canUndo() : !document->history.canRedo())
+        return;
+    back ? document->history.undo() : document->history.redo();
+    // The marks of a selection or deletion stand for an object the step may have taken away.
+    if (m_toolState == ToolState::Selected)
+        m_toolState = ToolState::ReadyToSelect;
+    else if (m_toolState == ToolState::MarkedForDeletion)
+        m_toolState = ToolState::ReadyToDelete;
+    document->selectedOverlay = -1;
+    redraw();
+}
+
 void ImageWindow::toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor)
 {
     m_c.imageView->setCursor(cursor);
@@ -1203,6 +1245,10 @@ void ImageWindow::toolClicked(ToolState state, DrawingTool tool, const QCursor &
 
 void ImageWindow::overlayPress(Document &document, int x, int y)
 {
+    // A move or reshape changes the object with every mouse move; the release keeps one command
+    // from this state to its own.
+    if (m_toolState == ToolState::ReadyToSelect || m_toolState == ToolState::Selected)
+        m_overlayBeforeDrag = document.overlayList;
     switch (m_toolState) {
     case ToolState::ReadyToDraw:
         m_newStartX = m_newEndX = x;
@@ -1225,9 +1271,13 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         const std::optional<int> i = pickObject(document.overlayList, x, y);
         m_pressX = x;
         m_pressY = y;
-        if (i && *i == document.selectedOverlay)
-            document.overlayList.erase(document.overlayList.begin() + *i);
+        const bool marked = i && *i == document.selectedOverlay;
         document.selectedOverlay = -1;
+        if (marked) {
+            std::vector<VectorLine> objects = document.overlayList;
+            objects.erase(objects.begin() + *i);
+            undoable::setOverlay(document, std::move(objects), -1, kDeleteObjectName);
+        }
         redraw();
         if (!document.overlayList.empty()) {
             m_toolState = ToolState::ReadyToDelete;
@@ -1349,17 +1399,21 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
         m_newEndX = x;
         m_newEndY = y;
         VectorLine object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
-        document.modified = true;
         m_toolState = ToolState::ReadyToDraw;
         object.toTernary(m_frame, snap);
-        if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y)
+        if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y) {
             warn(QStringLiteral("line too small"));
-        else
-            document.overlayList.push_back(std::move(object));
+        } else {
+            std::vector<VectorLine> objects = document.overlayList;
+            objects.push_back(std::move(object));
+            undoable::setOverlay(document, std::move(objects), document.selectedOverlay, kDrawObjectName);
+        }
     } else if (m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping) {
         if (VectorLine *object = selectedObject(document))
             object->toTernary(m_frame, snap);
-        document.modified = true;
+        undoable::overlayChanged(document, std::move(m_overlayBeforeDrag), document.selectedOverlay,
+                                 m_toolState == ToolState::Moving ? kMoveObjectName : kReshapeObjectName);
+        m_overlayBeforeDrag.clear();
         m_toolState = ToolState::Selected;
     }
 }
@@ -1402,7 +1456,9 @@ void ImageWindow::styleChosen(const std::function<void(VectorLine &)> &write)
     VectorLine *object = document ? selectedObject(*document) : nullptr;
     if (!object)
         return;
-    write(*object);
+    std::vector<VectorLine> objects = document->overlayList;
+    write(objects[static_cast<std::size_t>(document->selectedOverlay)]);
+    undoable::setOverlay(*document, std::move(objects), document->selectedOverlay, kRestyleObjectName);
     redraw();
 }
 
@@ -1415,9 +1471,8 @@ void ImageWindow::clearOverlay()
     if (m_host.prompt && !m_host.prompt->askOkCancel(QStringLiteral("Delete all the objects of the overlay?"),
                                                       QStringLiteral("Confirm")))
         return;
-    document->overlayList.clear();
-    document->modified = true;
     document->selectedOverlay = -1;
+    undoable::setOverlay(*document, {}, -1, kClearOverlayName);
     redraw();
 }
 
@@ -1446,7 +1501,12 @@ void ImageWindow::openOverlayFile()
                                        QStringLiteral("Confirm")))
         return;
     m_c.viewMode->setChecked(true);
+    document->selectedOverlay = -1;
+    std::vector<VectorLine> before = document->overlayList;
     const OverlayResult result = openOverlay(*document, chosen->first, chosen->second);
+    // Also what a failed read left: undo gives back the overlay as it was.
+    if (!undoable::overlayChanged(*document, std::move(before), -1, kOpenOverlayName) && document->history.isClean())
+        document->modified = false; // the file held the overlay there was
     if (!result.ok)
         warn(result.message);
     redraw();

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -232,6 +234,8 @@ private:
     void imageClicked(QMouseEvent *event);
 
     void toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor);
+    // Undo (back) or Redo on the active document's history.
+    void stepHistory(bool back);
     void overlayPress(Document &document, int x, int y);
     void overlayMove(Document &document, int x, int y, bool leftHeld);
     void overlayRelease(Document &document, int x, int y);
@@ -282,6 +286,10 @@ private:
     int m_cornerIndex = 0;
     bool m_dragWholeQuad = false;
     CursorPosition m_cursor;
+    // The overlay as a move or reshape found it at the press.
+    std::vector<VectorLine> m_overlayBeforeDrag;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
 
 public:
     // The controls by their names, for the dialogs that plug in and for tests.

@@ -89,7 +89,7 @@ private slots:
     void cleanup();
     void toolButtonsSetStateCursorAndClearTheSelection();
     void drawsEachKindWithTheNewObjectRules();
-    void aDrawingOfNoLengthIsRefusedButMarksModified();
+    void aDrawingOfNoLengthIsRefusedAndChangesNothing();
     void theRubberBandIsDrawnAndRemovedInNotXor();
     void aReleaseOutsideTheImageLeavesTheDrawingPending();
     void selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselects();
@@ -308,14 +308,16 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
     }
 }
 
-void OverlayEditingTest::aDrawingOfNoLengthIsRefusedButMarksModified()
+void OverlayEditingTest::aDrawingOfNoLengthIsRefusedAndChangesNothing()
 {
     click(c().lineTool);
     press({300, 300});
     release({300, 300});
     QVERIFY(doc().overlayList.empty());
     QCOMPARE(m_prompt.warnings, QStringList{QStringLiteral("Warning: line too small")});
-    QVERIFY(doc().modified);
+    // Modified means differs from the saved file.
+    QVERIFY(!doc().modified);
+    QVERIFY(!doc().history.canUndo());
     QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
 }
 
@@ -542,7 +544,8 @@ void OverlayEditingTest::deletingDownToTheLastObject()
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
     QVERIFY(!c().clearOverlay->isEnabled());
     QVERIFY(!c().saveOverlay->isEnabled());
-    QVERIFY(!doc().modified);
+    // Save writes the overlay: deleting marks the document modified.
+    QVERIFY(doc().modified);
 }
 
 void OverlayEditingTest::styleListsWriteTheSelectedObject()
@@ -591,7 +594,8 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
     QCOMPARE(object(0).color, colorOfIndex(9));
     QCOMPARE(c().overlayColor->currentIndex(), 9);
     QCOMPARE(doc().selectedOverlay, 0);
-    QVERIFY(!doc().modified);
+    // Save writes the styles: restyling marks the document modified.
+    QVERIFY(doc().modified);
 }
 
 void OverlayEditingTest::styleListsShowTheSelectedObjectByKind()
