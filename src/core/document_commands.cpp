@@ -214,6 +214,32 @@ bool changeGroup(Document &document, int group, const QString &name, Edit edit, 
     return change<GroupsLookPart>(document, name, std::move(after), changesFile);
 }
 
+// The text input dialog's OK: a label and the one character set every label is drawn in.
+struct LabelValue
+{
+    OverlayValue overlay;
+    std::uint8_t charset = 1;
+};
+
+struct LabelPart
+{
+    using Value = LabelValue;
+    static Value read(const Document &document)
+    {
+        return {OverlayPart::read(document), document.diagramSettings.overlayTextFont.charset};
+    }
+    static bool same(const Value &a, const Value &b)
+    {
+        return a.charset == b.charset && OverlayPart::same(a.overlay, b.overlay);
+    }
+    static std::size_t bytes(const Value &value) { return OverlayPart::bytes(value.overlay); }
+    static void store(Document &document, const Value &value)
+    {
+        document.diagramSettings.overlayTextFont.charset = value.charset;
+        OverlayPart::store(document, value.overlay);
+    }
+};
+
 } // namespace
 
 bool setDiagramSettings(Document &document, const DiagramSettings &settings)
@@ -289,6 +315,14 @@ bool setFileInformation(Document &document, const QString &before, const QString
 bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name)
 {
     return change<OverlayPart>(document, name, {std::move(overlay), selected});
+}
+
+bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::optional<std::uint8_t> charset,
+                     const QString &name)
+{
+    return change<LabelPart>(
+        document, name,
+        {{std::move(overlay), -1}, charset.value_or(document.diagramSettings.overlayTextFont.charset)});
 }
 
 bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,

@@ -63,6 +63,10 @@ bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_
 // mouse move); `before` is how it stood when the action began. One command for the whole action.
 bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,
                     const QString &name);
+// A label made or changed: the overlay as it should be now, and the character set of every label
+// when the font dialog chose another. Nothing is selected after it.
+bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::optional<std::uint8_t> charset,
+                     const QString &name);
 // Stored settings the image window changes ("Move legend", "Hide points", ...), named by `name`.
 bool setDiagramSettings(Document &document, const DiagramSettings &settings, const QString &name);
 

@@ -1345,12 +1345,22 @@ void ImageWindow::imageDoubleClicked(QMouseEvent *)
 
 void ImageWindow::askLabel(Document &document, bool editSelected)
 {
-    m_textDialog->ask(document, {m_pressX, m_pressY}, m_frame, editSelected, m_c.snapToInteger->isChecked());
+    const int selected = document.selectedOverlay;
+    std::optional<TextInputDialog::Answer> answer =
+        m_textDialog->ask(document, {m_pressX, m_pressY}, m_frame, editSelected, m_c.snapToInteger->isChecked());
     // OK and Cancel alike end with the select tool.
     m_c.selectTool->setChecked(true);
     m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
     m_toolState = ToolState::ReadyToSelect;
     document.selectedOverlay = -1;
+    if (answer) {
+        std::vector<VectorLine> objects = document.overlayList;
+        if (editSelected && selected >= 0 && selected < static_cast<int>(objects.size()))
+            objects[static_cast<std::size_t>(selected)] = std::move(answer->label);
+        else
+            objects.push_back(std::move(answer->label));
+        undoable::setOverlayLabel(document, std::move(objects), answer->charset, kLabelName);
+    }
     redraw();
 }
 

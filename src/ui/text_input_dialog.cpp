@@ -71,7 +71,9 @@ void TextInputDialog::chooseFont()
 {
     // The dialog starts on the labels' character set, so that confirming it untouched keeps it.
     ChosenFont offered = m_font;
-    if (m_document)
+    if (m_charset)
+        offered.charset = *m_charset;
+    else if (m_document)
         offered.charset = m_document->diagramSettings.overlayTextFont.charset;
     const std::optional<ChosenFont> chosen = m_chooser ? m_chooser(this, offered) : std::nullopt;
     if (!chosen || *chosen == offered)
@@ -81,19 +83,21 @@ void TextInputDialog::chooseFont()
     m_font.charset = chosen->charset;
     m_textField->setFont(displayFontOf(m_font));
     // One character set serves every label of the document.
-    if (m_document)
-        m_document->diagramSettings.overlayTextFont.charset = chosen->charset;
+    if (m_document && chosen->charset != m_document->diagramSettings.overlayTextFont.charset)
+        m_charset = chosen->charset;
+    else
+        m_charset.reset();
 }
 
-bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame &frame, bool editSelected,
-                          bool snap)
+std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &document, IntPoint anchor,
+                                                            const DrawnFrame &frame, bool editSelected, bool snap)
 {
     const int selected = document.selectedOverlay;
-    VectorLine *label = editSelected && selected >= 0 && selected < static_cast<int>(document.overlayList.size())
-                            ? &document.overlayList[static_cast<std::size_t>(selected)]
-                            : nullptr;
+    std::optional<VectorLine> label;
+    if (editSelected && selected >= 0 && selected < static_cast<int>(document.overlayList.size()))
+        label = document.overlayList[static_cast<std::size_t>(selected)];
     if (editSelected && (!label || label->kind != 't'))
-        return false;
+        return std::nullopt;
     if (label) {
         m_font.face = label->fontName;
         m_font.size = label->fontSize;
@@ -101,12 +105,13 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         m_textField->setFont(displayFontOf(m_font));
     }
     m_document = &document;
+    m_charset.reset();
     // The dialog remembers where its focus was last time; the user types the text first.
     m_textField->setFocus(Qt::OtherFocusReason);
     const bool accepted = exec() == QDialog::Accepted;
     m_document = nullptr;
     if (!accepted || m_textField->text().isEmpty())
-        return accepted;
+        return std::nullopt;
     // The box until the next drawing places the label and measures it again.
     const QFontMetrics metrics(displayFontOf(m_font));
     const int w = metrics.horizontalAdvance(m_textField->text());
@@ -119,6 +124,7 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         label->angle = angle;
         label->fontSize = m_font.size;
         label->toTernary(frame, snap);
+        return Answer{std::move(*label), m_charset};
     } else {
         VectorLine made;
         made.kind = 't';
@@ -130,9 +136,8 @@ bool TextInputDialog::ask(Document &document, IntPoint anchor, const DrawnFrame 
         made.angle = angle;
         made.fontSize = m_font.size;
         made.toTernary(frame, false);
-        document.overlayList.push_back(std::move(made));
+        return Answer{std::move(made), m_charset};
     }
-    return true;
 }
 
 } // namespace quarvel

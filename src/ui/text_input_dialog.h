@@ -27,10 +27,18 @@ public:
     // The text shown in the edit; empty for a new label.
     void setText(const QString &text);
 
+    // What OK hands back: the label and, when the font dialog chose another, the character set
+    // that serves every label of the document. The caller stores both as one command.
+    struct Answer
+    {
+        VectorLine label;
+        std::optional<std::uint8_t> charset;
+    };
     // Shows the dialog modally. editSelected: change the document's selected label, else make a new
     // one with its top-left corner at anchor. frame converts the pixels back to weights; snap rounds
-    // an edited label's anchor to whole numbers. True when OK was pressed.
-    bool ask(Document &document, IntPoint anchor, const DrawnFrame &frame, bool editSelected, bool snap);
+    // an edited label's anchor to whole numbers. Nothing for Cancel or an empty text.
+    std::optional<Answer> ask(const Document &document, IntPoint anchor, const DrawnFrame &frame, bool editSelected,
+                              bool snap);
 
     QLineEdit *textField() const { return m_textField; }
     QPushButton *fontButton() const { return m_fontButton; }
@@ -50,7 +58,8 @@ private:
     QPushButton *m_cancel;
     ChosenFont m_font;
     FontChooser m_chooser = chooseScalableFont;
-    Document *m_document = nullptr;
+    const Document *m_document = nullptr;
+    std::optional<std::uint8_t> m_charset;
 };
 
 } // namespace quarvel

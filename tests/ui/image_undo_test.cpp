@@ -142,6 +142,26 @@ private slots:
             click(x.c().ellipseTool);
             x.drag({300, 200}, {400, 300});
         }) << "Draw overlay object";
+        QTest::newRow("new label") << nothing << Step([](ImageFixture &x) {
+            click(x.c().textTool);
+            x.answerLabel(QStringLiteral("Quartz"));
+            x.clickAt({200, 250});
+            QCOMPARE(x.document().overlayList.size(), std::size_t(1));
+        }) << "Overlay label";
+        QTest::newRow("label changed by a double click") << Step([](ImageFixture &x) {
+            click(x.c().textTool);
+            x.answerLabel(QStringLiteral("Quartz"));
+            x.clickAt({200, 250});
+        }) << Step([](ImageFixture &x) {
+            click(x.c().selectTool);
+            const VectorLine &label = x.document().overlayList[0];
+            const QPoint inside((label.pixOrigin.x + label.pixDest.x) / 2, (label.pixOrigin.y + label.pixDest.y) / 2);
+            x.clickAt(inside);
+            QCOMPARE(x.document().selectedOverlay, 0);
+            x.answerLabel(QStringLiteral("Feldspar"));
+            QTest::mouseDClick(x.c().imageView, Qt::LeftButton, {}, inside);
+            QCOMPARE(x.document().overlayList[0].text, QStringLiteral("Feldspar"));
+        }) << "Overlay label";
         QTest::newRow("move, one drag") << Step(drawLine) << Step([](ImageFixture &x) {
             click(x.c().selectTool);
             x.drag({400, 300}, {450, 380});

@@ -889,7 +889,16 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     QCOMPARE(window().toolState(), ToolState::ReadyToSelect);
     QVERIFY(c().selectTool->isChecked());
     QVERIFY(sameCursor(c().imageView->cursor(), diagramCursor(DiagramCursor::Ring)));
-    QVERIFY(!doc().modified);
+    // Save writes the label: the document is modified, and one undo takes label and character
+    // set back together.
+    QVERIFY(doc().modified);
+    QCOMPARE(doc().history.undoText(), QStringLiteral("Overlay label"));
+    const std::uint8_t charsetBefore = doc().diagramSettings.overlayTextFont.charset;
+    doc().history.undo();
+    QCOMPARE(doc().overlayList.size(), std::size_t(1));
+    QVERIFY(doc().diagramSettings.overlayTextFont.charset != 161);
+    doc().history.redo();
+    QCOMPARE(doc().diagramSettings.overlayTextFont.charset, charsetBefore);
     // The next label starts with an empty text and the font of the last one.
     click(c().textTool);
     answerTextDialog(QStringLiteral("Feldspar"), QString(), false, true);
