@@ -61,6 +61,32 @@ struct DiagramSettingsPart
     }
 };
 
+// The same block as the options dialogs store, for the image window's own settings, which change
+// how the diagram is drawn and never a sample: a million rows are not evaluated again for them.
+struct ImageSettingsPart
+{
+    using Value = DiagramSettings;
+    static Value read(const Document &document) { return document.diagramSettings; }
+    static bool same(const Value &a, const Value &b) { return sameBlock(a, b); }
+    static std::size_t bytes(const Value &) { return 0; }
+    static void store(Document &document, const Value &value)
+    {
+        document.diagramSettings = value;
+        document.drawThumbnail();
+    }
+};
+
+struct ClipCornersPart
+{
+    using Value = std::array<Weights, 4>;
+    static void store(Document &document, const Value &value)
+    {
+        document.geometry.clipCorners = value;
+        document.drawThumbnail();
+    }
+    static std::size_t bytes(const Value &) { return 0; }
+};
+
 // The title row goes with the block: applyDataSettings writes it, and a title typed into the grid
 // may differ from the stored one.
 struct DataSettingsValue
@@ -247,9 +273,24 @@ bool setDiagramSettings(Document &document, const DiagramSettings &settings)
     return change<DiagramSettingsPart>(document, kTriangleOptionsName, settings);
 }
 
-bool setDiagramSettings(Document &document, const DiagramSettings &settings, const QString &name)
+bool imageSettingsChanged(Document &document, const DiagramSettings &before, const QString &name)
 {
-    return change<DiagramSettingsPart>(document, name, settings);
+    if (ImageSettingsPart::same(before, document.diagramSettings))
+        return false;
+    document.history.push(
+        std::make_unique<ReplaceCommand<ImageSettingsPart>>(name, before, document.diagramSettings));
+    document.drawThumbnail();
+    return true;
+}
+
+bool clipCornersChanged(Document &document, const std::array<Weights, 4> &before, const QString &name)
+{
+    if (before == document.geometry.clipCorners)
+        return false;
+    document.history.push(
+        std::make_unique<ReplaceCommand<ClipCornersPart>>(name, before, document.geometry.clipCorners));
+    document.drawThumbnail();
+    return true;
 }
 
 bool setDataSettings(Document &document, const DataSettings &settings, const QString &name)

@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,12 @@ bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int
 bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::optional<std::uint8_t> charset,
                      const QString &name);
 // Stored settings the image window changes ("Move legend", "Hide points", ...), named by `name`.
-bool setDiagramSettings(Document &document, const DiagramSettings &settings, const QString &name);
+// None of them changes a sample: the picture is drawn again, nothing evaluated.
+// The document already holds them as they should be now; `before` is how they stood when the
+// action began.
+bool imageSettingsChanged(Document &document, const DiagramSettings &before, const QString &name);
+// The document already holds the subtriangle's corners as a drag left them; `before` is how they
+// stood at its press.
+bool clipCornersChanged(Document &document, const std::array<Weights, 4> &before, const QString &name);
 
 } // namespace quarvel::undoable

@@ -547,6 +547,8 @@ void ImageWindow::initialiseForDocument()
     m_c.center->setEnabled(true);
     enableOverlayTools(false);
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
+    // Showing a document sets its boxes as the window starts them; that is no command of the user's.
+    m_changingSettings = true;
     if (document) {
         m_c.subtriangle->setEnabled(true);
         m_c.subtriangle->setChecked(document->diagramSettings.fullTriangle == 0);
@@ -563,6 +565,7 @@ void ImageWindow::initialiseForDocument()
         document->diagramSettings.hideOverlay = 0;
         document->selectedOverlay = -1;
     }
+    m_changingSettings = false;
     m_c.snapToInteger->setEnabled(false);
     m_c.imageView->setCursor(Qt::ArrowCursor);
 }
@@ -614,6 +617,7 @@ void ImageWindow::redraw()
         placeOverlay(*document, m_frame, canvas);
     }
     m_drawnGeometry = document->geometry;
+    followSettings(document->diagramSettings);
     if (m_mode == SetSubtriangleMode)
         drawQuad();
     if (m_mode == EditOverlayMode) {
@@ -648,6 +652,7 @@ void ImageWindow::followDocument(Document &document)
     });
     // The values read over another document mean nothing in this one.
     clearReadOut();
+    m_seenSettings.reset();
 
     QWidget *owner = m_host.activeDocumentWindow ? m_host.activeDocumentWindow() : nullptr;
     if (owner != m_documentWindow) {
@@ -836,7 +841,55 @@ void ImageWindow::toggleDesign()
     redraw();
 }
 
+void ImageWindow::changeSettings(const QString &name, const std::function<void()> &body)
+{
+    Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
+    if (m_changingSettings || !document) {
+        body();
+        return;
+    }
+    m_changingSettings = true;
+    const DiagramSettings before = document->diagramSettings;
+    body();
+    m_changingSettings = false;
+    undoable::imageSettingsChanged(*document, before, name);
+    m_seenSettings = document->diagramSettings;
+}
+
+void ImageWindow::followSettings(const DiagramSettings &settings)
+{
+    if (m_changingSettings)
+        return;
+    // Undo, Redo or another window changed a stored setting: its box shows it again. Only the
+    // changed ones, since "Snap to integer" starts checked whatever the file holds.
+    if (m_seenSettings) {
+        const auto follow = [](QCheckBox *box, bool was, bool is) {
+            if (was != is && box->isChecked() != is) {
+                const QSignalBlocker blocker(box);
+                box->setChecked(is);
+            }
+        };
+        const DiagramSettings &seen = *m_seenSettings;
+        follow(m_c.subtriangle, seen.fullTriangle == 0, settings.fullTriangle == 0);
+        follow(m_c.adjustToWindow, seen.adjustToWindow == 1, settings.adjustToWindow == 1);
+        follow(m_c.hidePoints, seen.hidePoints != 0, settings.hidePoints != 0);
+        follow(m_c.hideOverlay, seen.hideOverlay != 0, settings.hideOverlay != 0);
+        follow(m_c.showClippingArea, seen.showClippingArea != 0, settings.showClippingArea != 0);
+        follow(m_c.snapToInteger, seen.snapToInteger != 0, settings.snapToInteger != 0);
+        if (m_mode == ViewMode && seen.fullTriangle != settings.fullTriangle) {
+            m_c.adjustToWindow->setEnabled(settings.fullTriangle == 0);
+            m_c.showClippingArea->setEnabled(settings.fullTriangle != 0);
+        }
+    }
+    m_seenSettings = settings;
+}
+
 void ImageWindow::subtriangleToggled(bool checked)
+{
+    changeSettings(tr("Subtriangle"), [&] { subtriangleChanged(checked); });
+}
+
+void ImageWindow::subtriangleChanged(bool checked)
 {
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if (document)
@@ -865,35 +918,37 @@ void writeSetting(Document *document, std::uint8_t DiagramSettings::*field, bool
 
 } // namespace
 
+void ImageWindow::settingToggled(const QString &name, std::uint8_t DiagramSettings::*field, bool checked)
+{
+    changeSettings(name, [&] {
+        writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, field, checked);
+        redraw();
+    });
+}
+
 void ImageWindow::adjustToWindowToggled(bool checked)
 {
-    writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::adjustToWindow, checked);
-    redraw();
+    settingToggled(tr("Adjust to window"), &DiagramSettings::adjustToWindow, checked);
 }
 
 void ImageWindow::hidePointsToggled(bool checked)
 {
-    writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::hidePoints, checked);
-    redraw();
+    settingToggled(tr("Hide points"), &DiagramSettings::hidePoints, checked);
 }
 
 void ImageWindow::hideOverlayToggled(bool checked)
 {
-    writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::hideOverlay, checked);
-    redraw();
+    settingToggled(tr("Hide overlay"), &DiagramSettings::hideOverlay, checked);
 }
 
 void ImageWindow::showClippingAreaToggled(bool checked)
 {
-    writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::showClippingArea,
-                 checked);
-    redraw();
+    settingToggled(tr("Show clipping area"), &DiagramSettings::showClippingArea, checked);
 }
 
 void ImageWindow::snapToIntegerToggled(bool checked)
 {
-    writeSetting(m_host.activeDocument ? m_host.activeDocument() : nullptr, &DiagramSettings::snapToInteger, checked);
-    redraw();
+    settingToggled(tr("Snap to integer"), &DiagramSettings::snapToInteger, checked);
 }
 
 void ImageWindow::selectTool()
@@ -905,6 +960,15 @@ void ImageWindow::selectTool()
 }
 
 void ImageWindow::setMode(Mode mode)
+{
+    // A mode unchecks boxes and lays the triangle out for its work: what it changes of the stored
+    // settings is one command.
+    static const char *const names[] = {QT_TR_NOOP("View mode"), QT_TR_NOOP("Edit Overlay"), QT_TR_NOOP("Move Legend"),
+                                        QT_TR_NOOP("Set Subtriangle")};
+    changeSettings(tr(names[mode]), [&] { enterMode(mode); });
+}
+
+void ImageWindow::enterMode(Mode mode)
 {
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     switch (mode) {
@@ -1020,11 +1084,12 @@ void ImageWindow::imageReleased(QMouseEvent *event)
         return;
     }
     if (m_mode == SetSubtriangleMode) {
-        document->modified = true;
+        undoable::clipCornersChanged(*document, m_cornersBeforeDrag, tr("Move subtriangle"));
     } else if (m_mode == MoveLegendMode) {
-        document->diagramSettings.legendX = static_cast<float>(p.x()) / static_cast<float>(imageWidth());
-        document->diagramSettings.legendY = static_cast<float>(p.y()) / static_cast<float>(imageHeight());
-        document->modified = true;
+        changeSettings(tr("Move legend"), [&] {
+            document->diagramSettings.legendX = static_cast<float>(p.x()) / static_cast<float>(imageWidth());
+            document->diagramSettings.legendY = static_cast<float>(p.y()) / static_cast<float>(imageHeight());
+        });
     } else if (m_mode == EditOverlayMode) {
         overlayRelease(*document, p.x(), p.y());
     }
@@ -1553,6 +1618,8 @@ void ImageWindow::saveOverlay()
 
 void ImageWindow::pressQuad(int x, int y)
 {
+    if (const Document *document = drawnDocument())
+        m_cornersBeforeDrag = document->geometry.clipCorners;
     m_lastX = x;
     m_lastY = y;
     double best = 1e8;

@@ -221,6 +221,14 @@ private:
     void selectTool();
     Document *documentForMouse();
 
+    // Runs body, which may change the stored settings (also through the boxes it changes), and
+    // keeps what it changed as one command.
+    void changeSettings(const QString &name, const std::function<void()> &body);
+    // The boxes follow stored settings that changed outside the window's own actions.
+    void followSettings(const DiagramSettings &settings);
+    void settingToggled(const QString &name, std::uint8_t DiagramSettings::*field, bool checked);
+    void enterMode(Mode mode);
+    void subtriangleChanged(bool checked);
     void subtriangleToggled(bool checked);
     void adjustToWindowToggled(bool checked);
     void hidePointsToggled(bool checked);
@@ -288,6 +296,10 @@ private:
     CursorPosition m_cursor;
     // The overlay as a move or reshape found it at the press.
     std::vector<VectorLine> m_overlayBeforeDrag;
+    std::array<Weights, 4> m_cornersBeforeDrag{};
+    bool m_changingSettings = false;
+    // The stored settings the boxes last showed; nothing for a document not drawn yet.
+    std::optional<DiagramSettings> m_seenSettings;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
 

@@ -12,8 +12,9 @@ class QPushButton;
 
 namespace quarvel {
 
-// The text input dialog: the text, font and angle of an overlay label. It makes a new label at the
-// anchor the text tool was pressed at, or changes the selected label.
+// The text input dialog: the text, font and angle of an overlay label. It hands back a new label at
+// the anchor the text tool was pressed at, or the selected label changed; it never writes the
+// document.
 class TextInputDialog : public QDialog
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 // Ctrl+Y the file it wrote after; a drag is one step, and the modified flag follows.
 
 #include "ui/image_window.h"
+
+#include "core/diagram_frame.h"
 #include "ui/options_test_support.h"
 #include "ui/program_windows.h"
 #include "ui/text_input_dialog.h"
@@ -189,6 +191,28 @@ private slots:
             x.clickAt({400, 300});
             QVERIFY(x.document().overlayList.empty());
         }) << "Delete overlay object";
+        QTest::newRow("subtriangle corner, one drag") << Step([](ImageFixture &x) {
+            click(x.c().setSubtriangleMode);
+        }) << Step([](ImageFixture &x) {
+            const IntPoint corner = truncated(x.image->drawnGeometry().clipPixels[0]);
+            const QPoint c0(corner.x, corner.y);
+            x.drag(c0 + QPoint(5, 0), c0 + QPoint(15, 25));
+        }) << "Move subtriangle";
+        QTest::newRow("legend, one drag") << Step([](ImageFixture &x) {
+            click(x.c().moveLegendMode);
+        }) << Step([](ImageFixture &x) { x.drag({200, 200}, {300, 260}); }) << "Move legend";
+        QTest::newRow("subtriangle box") << Step([](ImageFixture &x) {
+            click(x.c().viewMode);
+        }) << Step([](ImageFixture &x) { click(x.c().subtriangle); }) << "Subtriangle";
+        QTest::newRow("hide points box") << Step([](ImageFixture &x) {
+            click(x.c().viewMode);
+        }) << Step([](ImageFixture &x) { click(x.c().hidePoints); }) << "Hide points";
+        QTest::newRow("hide overlay box") << Step([](ImageFixture &x) {
+            click(x.c().viewMode);
+        }) << Step([](ImageFixture &x) { click(x.c().hideOverlay); }) << "Hide overlay";
+        QTest::newRow("show clipping area box") << Step([](ImageFixture &x) {
+            click(x.c().viewMode);
+        }) << Step([](ImageFixture &x) { click(x.c().showClippingArea); }) << "Show clipping area";
         QTest::newRow("clear overlay, confirmed") << Step(drawLine) << Step([](ImageFixture &x) {
             x.f.prompt.answers = {true};
             click(x.c().clearOverlay);
@@ -225,6 +249,33 @@ private slots:
         QVERIFY(document.modified);
         x.key(Qt::Key_Y);
         QVERIFY(!document.modified); // back where the last save left it
+    }
+
+    // A box shows the stored setting an undo or redo left, and the next click changes it from there.
+    void theBoxesFollowUndoAndRedo()
+    {
+        ImageFixture x;
+        x.start();
+        click(x.c().viewMode);
+        Document &document = x.document();
+        click(x.c().subtriangle);
+        QVERIFY(x.c().adjustToWindow->isEnabled());
+        click(x.c().hidePoints);
+        QCOMPARE(document.diagramSettings.hidePoints, 1);
+        x.key(Qt::Key_Z);
+        QCOMPARE(document.diagramSettings.hidePoints, 0);
+        QVERIFY(!x.c().hidePoints->isChecked());
+        x.key(Qt::Key_Z);
+        QCOMPARE(document.diagramSettings.fullTriangle, 1);
+        QVERIFY(!x.c().subtriangle->isChecked());
+        QVERIFY(!x.c().adjustToWindow->isEnabled());
+        x.key(Qt::Key_Y);
+        QVERIFY(x.c().subtriangle->isChecked());
+        QVERIFY(x.c().adjustToWindow->isEnabled());
+        click(x.c().hidePoints);
+        QCOMPARE(document.diagramSettings.hidePoints, 1);
+        QCOMPARE(document.history.undoText(), QStringLiteral("Hide points"));
+        QVERIFY(!document.history.canRedo());
     }
 
     // The picture shows what an undo left: the undone line is no longer drawn.

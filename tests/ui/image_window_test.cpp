@@ -541,7 +541,8 @@ void ImageWindowTest::checkBoxesWriteTheirFieldsAndEnableEachOther()
     click(c().editOverlayMode);
     click(c().snapToInteger);
     QCOMPARE(s.snapToInteger, 0);
-    QVERIFY(!(doc().modified));
+    // Save writes these fields: each click is a command away from the saved file.
+    QVERIFY(doc().modified);
 }
 
 void ImageWindowTest::hidePointsRedrawsWithoutTheSamples()
@@ -626,7 +627,8 @@ void ImageWindowTest::modesFollowTheirItemOrderCursorsAndEnabling()
     QVERIFY(!(c().snapToInteger->isEnabled()));
     QVERIFY(!(c().selectTool->isEnabled()));
     grab(window(), QStringLiteral("mode-view"));
-    QVERIFY(!(doc().modified));
+    // "Subtriangle" wrote a field Save writes.
+    QVERIFY(doc().modified);
 }
 
 void ImageWindowTest::modesOtherThanEditClearTheSelection()
