@@ -1,6 +1,7 @@
 #include "ui/image_window.h"
 
 #include "core/document_fixture.h"
+#include "files/document_file.h"
 #include "ui/cursors.h"
 #include "ui/options_test_support.h"
 #include "ui/text_input_dialog.h"
@@ -112,6 +113,7 @@ private slots:
     void theTextBoxHasTheCaretEveryTime();
     void anUntouchedFontDialogKeepsTheLabelsFont();
     void aBadOverlayFileIsReportedByItsChosenType();
+    void openingAnOverlayIsOneStepOfUndoEvenWhenTheFileIsBad();
 
 private:
     void open()
@@ -1040,7 +1042,56 @@ void OverlayEditingTest::anUntouchedFontDialogKeepsTheLabelsFont()
     QCOMPARE(doc().diagramSettings.overlayTextFont.charset, std::uint8_t(0));
 }
 
+// "Open overlay" replaces every object: Ctrl+Z in the image window gives them back (also after a
+// file that could not be read whole), Ctrl+Y opens it again, as Save sees it.
+void OverlayEditingTest::openingAnOverlayIsOneStepOfUndoEvenWhenTheFileIsBad()
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    };
+    const auto saved = [&] {
+        const QString name = dir.filePath(QStringLiteral("saved.qvd"));
+        QFile::remove(name);
+        if (!saveDocument(doc(), name).ok)
+            return QByteArray();
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto key = [&](Qt::Key k) {
+        window().activateWindow();
+        QTest::keyClick(&window(), k, Qt::ControlModifier);
+    };
+    const QString lines = write("lines.ovl", "C 10 20 70 30 40 30\nB 50 10 40 20 60 20\n");
+    const QString garbage = write("garbage.xvl", QByteArray(300, '\xff'));
+    for (const auto &[file, type] : {std::pair{lines, OverlayFileType::Text}, std::pair{garbage, OverlayFileType::Extended}}) {
+        doc().overlayList.clear();
+        addLine('r', {300, 300}, {500, 300});
+        doc().modified = false;
+        const QByteArray before = saved();
+        QVERIFY(!before.isEmpty());
+        m_toOpen.emplace(file, type);
+        click(c().openOverlay);
+        QVERIFY(doc().modified);
+        QCOMPARE(doc().history.undoText(), QStringLiteral("Open overlay"));
+        const QByteArray after = saved();
+        QVERIFY(after != before);
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        key(Qt::Key_Z);
+        QCOMPARE(doc().overlayList.size(), std::size_t(1));
+        QVERIFY(!doc().modified);
+        QCOMPARE(saved(), before);
+        key(Qt::Key_Y);
+        QCOMPARE(saved(), after);
+        QVERIFY(doc().modified);
+    }
+}
+
 } // namespace quarvel
 
 QTEST_MAIN(quarvel::OverlayEditingTest)
 #include "overlay_editing_test.moc"
+
