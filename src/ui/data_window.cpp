@@ -187,7 +187,9 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
 
 DataWindow::~DataWindow()
 {
-    // The widgets read the document, so they go before it.
+    // The widgets read the document, so they go before it; the file information box losing the
+    // focus as it goes is no edit of the user's.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_connection.disconnect();
     m_informationFollows.disconnect();
     delete m_dataGrid;

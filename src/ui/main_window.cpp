@@ -106,7 +106,12 @@ MainWindow::MainWindow(UserPrompt &prompt, UserDialogs &dialogs, const UserLocal
 MainWindow::~MainWindow()
 {
     // The document windows go before the status bar is gone; nothing is to be shown by then.
+    // Their own signals too: a text box losing the focus as they go still reports a change.
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
+        if (QWidget *window = sub->widget())
+            disconnect(window, nullptr, this, nullptr);
+    }
 }
 
 QString MainWindow::programDir()
