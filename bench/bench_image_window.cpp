@@ -55,13 +55,13 @@ int main(int argc, char **argv)
 
     // A drag in the overlay editor: each mouse move removes the object's outline and draws it at
     // the new place, both in not-xor, over the drawn diagram; nothing else is drawn until the release.
-    VectorLine line;
+    OverlayObject line;
     line.kind = 'e';
     line.ternOrigin = {60, 20, 20};
     line.ternDest = {20, 50, 30};
     active->overlayList.push_back(line);
     window.redraw();
-    VectorLine moving = active->overlayList.back();
+    OverlayObject moving = active->overlayList.back();
     {
         const QImage before = window.image().copy();
         window.drawOutline(moving, Qt::DotLine);

@@ -72,9 +72,9 @@ void applyLooks(Document &document, const std::vector<GroupLook> &looks)
     document.updateTriangle();
 }
 
-VectorLine line(Weights from, Weights to, ColorRef color, int width, std::uint8_t style)
+OverlayObject line(Weights from, Weights to, ColorRef color, int width, std::uint8_t style)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = 'r';
     v.ternOrigin = from;
     v.ternDest = to;
@@ -84,9 +84,9 @@ VectorLine line(Weights from, Weights to, ColorRef color, int width, std::uint8_
     return v;
 }
 
-VectorLine text(Weights at, const char *words, int size, int angle)
+OverlayObject text(Weights at, const char *words, int size, int angle)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = 't';
     v.ternOrigin = at;
     v.ternDest = at;

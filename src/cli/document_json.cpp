@@ -108,10 +108,10 @@ void writeDataSettings(JsonWriter &json, const DataSettings &s)
     json.endObject();
 }
 
-void writeOverlay(JsonWriter &json, const std::vector<VectorLine> &overlay)
+void writeOverlay(JsonWriter &json, const std::vector<OverlayObject> &overlay)
 {
     json.beginArray();
-    for (const VectorLine &v : overlay) {
+    for (const OverlayObject &v : overlay) {
         json.beginObject();
         // A byte from the file: any value, read as the file's code page like every stored text.
         json.key("kind").value(fromCodePage(std::string_view(&v.kind, 1)));

@@ -9,7 +9,7 @@
 #include "core/table.h"
 #include "core/user_locale.h"
 #include "core/user_prompt.h"
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,7 +51,7 @@ public:
     DiagramGeometry geometry;
     GroupList groupList;
     SampleList samples;
-    std::vector<VectorLine> overlayList;
+    std::vector<OverlayObject> overlayList;
     std::int32_t selectedOverlay = -1;
     ModifiedFlag modified{changes};
     // The document's own: its commands act on this document only, and `modified` follows it.

@@ -185,7 +185,7 @@ struct FileInformationPart
 };
 
 // What a file keeps of an overlay object; the pixel points are placed anew for every drawing.
-bool sameObject(const VectorLine &a, const VectorLine &b)
+bool sameObject(const OverlayObject &a, const OverlayObject &b)
 {
     return a.workValue == b.workValue && a.ternOrigin == b.ternOrigin && a.ternDest == b.ternDest
         && a.ternCtrl1 == b.ternCtrl1 && a.ternCtrl2 == b.ternCtrl2 && a.workFractions == b.workFractions
@@ -196,7 +196,7 @@ bool sameObject(const VectorLine &a, const VectorLine &b)
 
 struct OverlayValue
 {
-    std::vector<VectorLine> objects;
+    std::vector<OverlayObject> objects;
     std::int32_t selected = -1;
 };
 
@@ -211,8 +211,8 @@ struct OverlayPart
     }
     static std::size_t bytes(const Value &value)
     {
-        std::size_t bytes = value.objects.capacity() * sizeof(VectorLine);
-        for (const VectorLine &object : value.objects)
+        std::size_t bytes = value.objects.capacity() * sizeof(OverlayObject);
+        for (const OverlayObject &object : value.objects)
             bytes += static_cast<std::size_t>(object.text.capacity() + object.fontName.capacity()) * sizeof(QChar);
         return bytes;
     }
@@ -353,12 +353,12 @@ bool setFileInformation(Document &document, const QString &before, const QString
     return true;
 }
 
-bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name)
+bool setOverlay(Document &document, std::vector<OverlayObject> overlay, std::int32_t selected, const QString &name)
 {
     return change<OverlayPart>(document, name, {std::move(overlay), selected});
 }
 
-bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::optional<std::uint8_t> charset,
+bool setOverlayLabel(Document &document, std::vector<OverlayObject> overlay, std::optional<std::uint8_t> charset,
                      const QString &name)
 {
     return change<LabelPart>(
@@ -366,7 +366,7 @@ bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::o
         {{std::move(overlay), -1}, charset.value_or(document.diagramSettings.overlayTextFont.charset)});
 }
 
-bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,
+bool overlayChanged(Document &document, std::vector<OverlayObject> before, std::int32_t selectedBefore,
                     const QString &name)
 {
     OverlayValue after = OverlayPart::read(document);

@@ -59,14 +59,14 @@ bool chooseSymbol(Document &document, int group, const SymbolChoice &choice);
 bool setFileInformation(Document &document, const QString &before, const QString &after);
 // The overlay objects and the selected one as they should be now; `name` is the user's word for
 // the action ("Move overlay", "Clear overlay", ...).
-bool setOverlay(Document &document, std::vector<VectorLine> overlay, std::int32_t selected, const QString &name);
+bool setOverlay(Document &document, std::vector<OverlayObject> overlay, std::int32_t selected, const QString &name);
 // The document already holds the overlay as it should be now (a drag moves the object on every
 // mouse move); `before` is how it stood when the action began. One command for the whole action.
-bool overlayChanged(Document &document, std::vector<VectorLine> before, std::int32_t selectedBefore,
+bool overlayChanged(Document &document, std::vector<OverlayObject> before, std::int32_t selectedBefore,
                     const QString &name);
 // A label made or changed: the overlay as it should be now, and the character set of every label
 // when the font dialog chose another. Nothing is selected after it.
-bool setOverlayLabel(Document &document, std::vector<VectorLine> overlay, std::optional<std::uint8_t> charset,
+bool setOverlayLabel(Document &document, std::vector<OverlayObject> overlay, std::optional<std::uint8_t> charset,
                      const QString &name);
 // Stored settings the image window changes ("Move legend", "Hide points", ...), named by `name`.
 // None of them changes a sample: the picture is drawn again, nothing evaluated.

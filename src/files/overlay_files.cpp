@@ -52,7 +52,7 @@ QString overlayFileName(const QString &chosenName)
     return chosenName + QLatin1String(".xvl");
 }
 
-OverlaySaveResult saveOverlayFile(const std::vector<VectorLine> &overlay, const QString &chosenName)
+OverlaySaveResult saveOverlayFile(const std::vector<OverlayObject> &overlay, const QString &chosenName)
 {
     OverlaySaveResult result;
     result.fileName = overlayFileName(chosenName);
@@ -74,7 +74,7 @@ OverlaySaveResult saveOverlayFile(const std::vector<VectorLine> &overlay, const 
     return result;
 }
 
-OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_view bytes)
+OverlayResult readExtendedOverlay(std::vector<OverlayObject> &overlay, std::string_view bytes)
 {
     ByteReader in(bytes);
     const auto header = in.take(OverlayHeader::kSize);
@@ -99,7 +99,7 @@ OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_
             overlay.push_back(OverlayRecord::read(*record));
             continue;
         }
-        VectorLine v = OlderOverlayRecord::read(*record);
+        OverlayObject v = OlderOverlayRecord::read(*record);
         v.width = 1;
         v.angle = 0;
         if (h.variant == 9) {
@@ -114,7 +114,7 @@ OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_
     return {true, {}, {}};
 }
 
-OverlayResult readOverlayText(std::vector<VectorLine> &overlay, std::string_view bytes)
+OverlayResult readOverlayText(std::vector<OverlayObject> &overlay, std::string_view bytes)
 {
     std::size_t at = 0;
     for (int lineNumber = 1; at < bytes.size(); ++lineNumber) {
@@ -127,7 +127,7 @@ OverlayResult readOverlayText(std::vector<VectorLine> &overlay, std::string_view
         std::int32_t n[6];
         if (!readLineNumbers(line.substr(1), n))
             return {false, kInvalidFileMessage, {Reason::LineRejected, lineStart, lineNumber}};
-        VectorLine v;
+        OverlayObject v;
         v.kind = 'r';
         v.lineStyle = styleOfLetter(line[0]);
         v.color = 0;

@@ -36,11 +36,11 @@ struct OverlaySaveResult
 };
 
 // The extended overlay file, written beside the target and renamed over it only when complete.
-OverlaySaveResult saveOverlayFile(const std::vector<VectorLine> &overlay, const QString &chosenName);
+OverlaySaveResult saveOverlayFile(const std::vector<OverlayObject> &overlay, const QString &chosenName);
 
 // The readers append the file's objects; objects read before a failure stay.
-OverlayResult readExtendedOverlay(std::vector<VectorLine> &overlay, std::string_view bytes);
-OverlayResult readOverlayText(std::vector<VectorLine> &overlay, std::string_view bytes);
+OverlayResult readExtendedOverlay(std::vector<OverlayObject> &overlay, std::string_view bytes);
+OverlayResult readOverlayText(std::vector<OverlayObject> &overlay, std::string_view bytes);
 
 // "Open overlay" without its window: the overlay is cleared and the selection dropped, the reader
 // of the chosen type appends, and the document counts as modified whether or not the file was good.

@@ -11,15 +11,15 @@ constexpr std::size_t kPointsOffset = 28;
 constexpr std::size_t kFontNameOffset = 76;
 constexpr std::size_t kTextOffset = 108;
 
-Weights *pointsOf(VectorLine &v, int i)
+Weights *pointsOf(OverlayObject &v, int i)
 {
     Weights *points[4] = {&v.ternOrigin, &v.ternDest, &v.ternCtrl1, &v.ternCtrl2};
     return points[i];
 }
 
-const Weights *pointsOf(const VectorLine &v, int i)
+const Weights *pointsOf(const OverlayObject &v, int i)
 {
-    return pointsOf(const_cast<VectorLine &>(v), i);
+    return pointsOf(const_cast<OverlayObject &>(v), i);
 }
 
 bool storeText(RecordBuilder<OverlayRecord::kSize> &record, std::size_t offset, const QString &text,
@@ -45,9 +45,9 @@ void OverlayHeader::write(ByteWriter &out) const
     out.i32(count);
 }
 
-VectorLine OverlayRecord::read(std::string_view record)
+OverlayObject OverlayRecord::read(std::string_view record)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = static_cast<char>(u8At(record, 0));
     v.lineStyle = u8At(record, 4);
     v.color = i32At(record, 8);
@@ -65,7 +65,7 @@ VectorLine OverlayRecord::read(std::string_view record)
     return v;
 }
 
-OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const VectorLine &v)
+OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const OverlayObject &v)
 {
     RecordBuilder<kSize> record;
     record.bytes[0] = v.kind;
@@ -89,9 +89,9 @@ OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const VectorLine &v
     return changes;
 }
 
-VectorLine OlderOverlayRecord::read(std::string_view record)
+OverlayObject OlderOverlayRecord::read(std::string_view record)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = static_cast<char>(u8At(record, 0));
     v.lineStyle = u8At(record, 1);
     for (int p = 0; p < 4; ++p) {
@@ -108,7 +108,7 @@ std::string_view OlderOverlayRecord::text(std::string_view record)
     return textAt(record, kShortSize, kLongSize - kShortSize);
 }
 
-void writeOverlay(ByteWriter &out, const std::vector<VectorLine> &overlay, std::int32_t version,
+void writeOverlay(ByteWriter &out, const std::vector<OverlayObject> &overlay, std::int32_t version,
                   std::vector<OverlayTextChange> &changes)
 {
     OverlayHeader{version, 0, static_cast<std::int32_t>(overlay.size())}.write(out);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 #include "files/byte_io.h"
 
 #include <cstdint>
@@ -36,7 +36,7 @@ struct OverlayRecord
     static constexpr std::size_t kMaxText = 51;
     static constexpr std::size_t kMaxFontName = 31;
 
-    static VectorLine read(std::string_view record);
+    static OverlayObject read(std::string_view record);
     // Which stored texts differ from the object's: cut to the field or characters replaced.
     struct Changes
     {
@@ -44,7 +44,7 @@ struct OverlayRecord
         bool fontName = false;
     };
     // Kinds other than text store no font size, angle, font name or text.
-    static Changes write(ByteWriter &out, const VectorLine &object);
+    static Changes write(ByteWriter &out, const OverlayObject &object);
 };
 
 // The records of earlier programs: kind, line style and twelve weights written as 8-byte texts,
@@ -55,7 +55,7 @@ struct OlderOverlayRecord
     static constexpr std::size_t kLongSize = 353;
 
     // Kind, line style and the four points; every other field keeps the object's default.
-    static VectorLine read(std::string_view record);
+    static OverlayObject read(std::string_view record);
     static std::string_view text(std::string_view record);
 };
 
@@ -64,7 +64,7 @@ struct OlderOverlayRecord
 // .qvo and .ter files: A dot, C dash, D dash-dot, in either case; any other letter solid.
 std::uint8_t styleOfLetter(char letter);
 
-void writeOverlay(ByteWriter &out, const std::vector<VectorLine> &overlay, std::int32_t version,
+void writeOverlay(ByteWriter &out, const std::vector<OverlayObject> &overlay, std::int32_t version,
                   std::vector<OverlayTextChange> &changes);
 
 } // namespace quarvel

@@ -84,7 +84,7 @@ bool readTaggedSecondVersion(Document &document, std::string_view bytes, ReadFai
         const auto record = in.take(OlderOverlayRecord::kLongSize);
         if (!record)
             return refuse(failure, recordCut(in));
-        VectorLine v = OlderOverlayRecord::read(*record);
+        OverlayObject v = OlderOverlayRecord::read(*record);
         v.text = fromCodePage(OlderOverlayRecord::text(*record));
         document.overlayList.push_back(v);
     }
@@ -96,7 +96,7 @@ bool readTaggedSecondVersion(Document &document, std::string_view bytes, ReadFai
 
 namespace {
 
-bool readSimpleLine(std::string_view record, VectorLine &v)
+bool readSimpleLine(std::string_view record, OverlayObject &v)
 {
     constexpr std::size_t kOffset[6] = {30, 50, 70, 90, 110, 130};
     std::int32_t n[6];
@@ -165,7 +165,7 @@ bool readUntaggedSecondVersion(Document &document, std::string_view bytes, ReadF
         const auto record = in.take(extended ? OlderOverlayRecord::kShortSize : kRecordSize);
         if (!record)
             return refuse(failure, recordCut(in));
-        VectorLine v;
+        OverlayObject v;
         if (extended)
             v = OlderOverlayRecord::read(*record);
         else if (!readSimpleLine(*record, v))
@@ -221,7 +221,7 @@ ReadFailure readFirst(Document &document, std::string_view bytes)
                 return {Reason::BadNumber, at};
             n[k] = *value;
         }
-        VectorLine v;
+        OverlayObject v;
         v.kind = 'r';
         v.lineStyle = styleOfLetter(style[0]);
         v.ternOrigin = {float(n[0]), float(n[1]), float(n[2])};

@@ -75,7 +75,7 @@ const QString &symbolText(int code)
     return texts[static_cast<std::size_t>(code & 0xFF)];
 }
 
-DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<VectorLine> &overlay,
+DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<OverlayObject> &overlay,
                      const DiagramSettings &settings, const DataSettings &dataSettings, DiagramGeometry &geometry,
                      const SampleList &samples, RenderFlags flags, const UserLocale &locale)
     : m_canvas(canvas), m_settings(settings.drawableCopy()), m_dataSettings(dataSettings), m_geometry(geometry), m_flags(flags),

@@ -5,7 +5,7 @@
 #include "core/samples.h"
 #include "core/settings.h"
 #include "core/user_locale.h"
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 #include "render/canvas.h"
 
 #include <array>
@@ -32,7 +32,7 @@ struct RenderFlags
 class DiagramRenderer
 {
 public:
-    DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<VectorLine> &overlay,
+    DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<OverlayObject> &overlay,
               const DiagramSettings &settings, const DataSettings &dataSettings, DiagramGeometry &geometry,
               const SampleList &samples, RenderFlags flags, const UserLocale &locale);
 
@@ -71,7 +71,7 @@ private:
     void drawClippingOutline();
     void drawAxisTitles();
     void drawTitle(const QString &text, const CreatedFont &font, const std::function<PointF(float, float)> &place);
-    void drawOverlay(const std::vector<VectorLine> &overlay);
+    void drawOverlay(const std::vector<OverlayObject> &overlay);
     void drawSamples(const SampleList &samples);
 
     bool full() const { return m_settings.fullTriangle != 0; }

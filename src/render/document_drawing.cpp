@@ -44,7 +44,7 @@ DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int heigh
 void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
 {
     const int dpi = canvas.pixelsPerInch();
-    const auto measure = [&](const VectorLine &label) {
+    const auto measure = [&](const OverlayObject &label) {
         CreatedFont font;
         font.height = -fontPixelHeight(drawableFontSize(label.fontSize), dpi);
         font.charset = document.diagramSettings.overlayTextFont.charset;
@@ -54,14 +54,14 @@ void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
         canvas.selectCanvasFont();
         return size;
     };
-    for (VectorLine &object : document.overlayList)
+    for (OverlayObject &object : document.overlayList)
         object.place(frame, measure);
 }
 
 void drawThumbnail(Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas)
 {
-    std::vector<VectorLine> overlay = document.overlayList;
-    for (VectorLine &object : overlay)
+    std::vector<OverlayObject> overlay = document.overlayList;
+    for (OverlayObject &object : overlay)
         object.fontSize /= 3;
 
     DiagramSettings settings = document.diagramSettings;

@@ -36,7 +36,7 @@ BrushStyle overlayBrushStyle(std::uint8_t fill)
 
 } // namespace
 
-void DiagramRenderer::drawOverlay(const std::vector<VectorLine> &overlay)
+void DiagramRenderer::drawOverlay(const std::vector<OverlayObject> &overlay)
 {
     const int thin = m_flags.thinPenWidth;
     m_canvas.setPenMode(PenMode::Copy);
@@ -44,7 +44,7 @@ void DiagramRenderer::drawOverlay(const std::vector<VectorLine> &overlay)
     m_canvas.setPenColor(m_settings.overlayPenColor);
     const int dpi = m_canvas.pixelsPerInch();
 
-    for (const VectorLine &object : overlay) {
+    for (const OverlayObject &object : overlay) {
         auto pixel = [&](const Weights &w) { return m_frame.weightsToFramePixel(w[0], w[1], w[2]); };
         const IntPoint o = pixel(object.ternOrigin);
         const IntPoint d = pixel(object.ternDest);

@@ -449,16 +449,16 @@ void ImageWindow::createDesignPanel()
     connect(m_c.deleteTool, &QToolButton::clicked, this,
             [this] { toolClicked(ToolState::ReadyToDelete, m_drawingTool, QCursor(Qt::UpArrowCursor)); });
     connect(m_c.overlayLineStyle, &QComboBox::activated, this, [this](int item) {
-        styleChosen([item](VectorLine &o) { o.lineStyle = static_cast<std::uint8_t>(item); });
+        styleChosen([item](OverlayObject &o) { o.lineStyle = static_cast<std::uint8_t>(item); });
     });
     connect(m_c.overlayFillStyle, &QComboBox::activated, this, [this](int item) {
         if (item >= 0 && item < 8)
-            styleChosen([item](VectorLine &o) { o.fill = kFillOfItem[item]; });
+            styleChosen([item](OverlayObject &o) { o.fill = kFillOfItem[item]; });
     });
     connect(m_c.overlayColor, &ColorList::colorChosen, this,
-            [this](ColorRef color) { styleChosen([color](VectorLine &o) { o.color = color; }); });
+            [this](ColorRef color) { styleChosen([color](OverlayObject &o) { o.color = color; }); });
     connect(m_c.overlayLineWidth, &QComboBox::activated, this,
-            [this](int item) { styleChosen([item](VectorLine &o) { o.width = item + 1; }); });
+            [this](int item) { styleChosen([item](OverlayObject &o) { o.width = item + 1; }); });
     connect(m_c.clearOverlay, &QPushButton::clicked, this, &ImageWindow::clearOverlay);
     connect(m_c.openOverlay, &QPushButton::clicked, this, &ImageWindow::openOverlayFile);
     connect(m_c.saveOverlay, &QPushButton::clicked, this, &ImageWindow::saveOverlay);
@@ -1202,7 +1202,7 @@ void drawHandle(QPainter &painter, IntPoint p)
     painter.drawRect(QRect(p.x - 4, p.y - 4, 7, 7));
 }
 
-void strokeObject(QPainter &painter, const VectorLine &object)
+void strokeObject(QPainter &painter, const OverlayObject &object)
 {
     const QPoint o = qPoint(object.pixOrigin), d = qPoint(object.pixDest);
     // The band of a press not yet moved has no length and leaves no pixel behind.
@@ -1233,7 +1233,7 @@ bool near(IntPoint p, int x, int y)
 void ImageWindow::drawSelection()
 {
     Document *document = drawnDocument();
-    const VectorLine *object = document ? selectedObject(*document) : nullptr;
+    const OverlayObject *object = document ? selectedObject(*document) : nullptr;
     if (!object)
         return;
     MarkPainter painter(m_image);
@@ -1255,7 +1255,7 @@ void ImageWindow::drawSelection()
     m_c.imageView->update();
 }
 
-void ImageWindow::drawOutline(const VectorLine &object, Qt::PenStyle style)
+void ImageWindow::drawOutline(const OverlayObject &object, Qt::PenStyle style)
 {
     MarkPainter painter(m_image);
     painter.setPen(painter.markPen(Qt::black, style));
@@ -1264,7 +1264,7 @@ void ImageWindow::drawOutline(const VectorLine &object, Qt::PenStyle style)
     m_c.imageView->update();
 }
 
-VectorLine *ImageWindow::selectedObject(Document &document) const
+OverlayObject *ImageWindow::selectedObject(Document &document) const
 {
     const int i = document.selectedOverlay;
     if (i < 0 || i >= static_cast<int>(document.overlayList.size()))
@@ -1272,7 +1272,7 @@ VectorLine *ImageWindow::selectedObject(Document &document) const
     return &document.overlayList[static_cast<std::size_t>(i)];
 }
 
-VectorLine ImageWindow::rubberBand() const
+OverlayObject ImageWindow::rubberBand() const
 {
     // The band of a curve is its chord.
     return newOverlayObject(m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r', {m_newStartX, m_newStartY},
@@ -1339,7 +1339,7 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         const bool marked = i && *i == document.selectedOverlay;
         document.selectedOverlay = -1;
         if (marked) {
-            std::vector<VectorLine> objects = document.overlayList;
+            std::vector<OverlayObject> objects = document.overlayList;
             objects.erase(objects.begin() + *i);
             undoable::setOverlay(document, std::move(objects), -1, kDeleteObjectName);
         }
@@ -1353,7 +1353,7 @@ void ImageWindow::overlayPress(Document &document, int x, int y)
         break;
     }
     case ToolState::Selected: {
-        const VectorLine *object = selectedObject(document);
+        const OverlayObject *object = selectedObject(document);
         if (!object) {
             m_toolState = ToolState::ReadyToSelect;
             break;
@@ -1401,7 +1401,7 @@ void ImageWindow::imageDoubleClicked(QMouseEvent *)
     Document *document = documentForMouse();
     if (!document || m_mode != EditOverlayMode)
         return;
-    const VectorLine *object = selectedObject(*document);
+    const OverlayObject *object = selectedObject(*document);
     if (!object || object->kind != 't' || m_toolState == ToolState::MarkedForDeletion)
         return;
     m_textDialog->setText(object->text);
@@ -1419,7 +1419,7 @@ void ImageWindow::askLabel(Document &document, bool editSelected)
     m_toolState = ToolState::ReadyToSelect;
     document.selectedOverlay = -1;
     if (answer) {
-        std::vector<VectorLine> objects = document.overlayList;
+        std::vector<OverlayObject> objects = document.overlayList;
         if (editSelected && selected >= 0 && selected < static_cast<int>(objects.size()))
             objects[static_cast<std::size_t>(selected)] = std::move(answer->label);
         else
@@ -1438,7 +1438,7 @@ void ImageWindow::overlayMove(Document &document, int x, int y, bool leftHeld)
         drawOutline(rubberBand(), Qt::SolidLine);
         return;
     }
-    VectorLine *object = selectedObject(document);
+    OverlayObject *object = selectedObject(document);
     if (!object)
         return;
     if (m_toolState == ToolState::Selected) {
@@ -1473,18 +1473,18 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
         const char kind = m_drawingTool == DrawingTool::Curve ? 'b' : m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r';
         m_newEndX = x;
         m_newEndY = y;
-        VectorLine object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
+        OverlayObject object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
         m_toolState = ToolState::ReadyToDraw;
         object.toTernary(m_frame, snap);
         if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y) {
             warn(QStringLiteral("line too small"));
         } else {
-            std::vector<VectorLine> objects = document.overlayList;
+            std::vector<OverlayObject> objects = document.overlayList;
             objects.push_back(std::move(object));
             undoable::setOverlay(document, std::move(objects), document.selectedOverlay, kDrawObjectName);
         }
     } else if (m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping) {
-        if (VectorLine *object = selectedObject(document))
+        if (OverlayObject *object = selectedObject(document))
             object->toTernary(m_frame, snap);
         undoable::overlayChanged(document, std::move(m_overlayBeforeDrag), document.selectedOverlay,
                                  m_toolState == ToolState::Moving ? kMoveObjectName : kReshapeObjectName);
@@ -1495,7 +1495,7 @@ void ImageWindow::overlayRelease(Document &document, int x, int y)
 
 void ImageWindow::syncStyleLists(Document &document)
 {
-    const VectorLine *object = m_mode == EditOverlayMode ? selectedObject(document) : nullptr;
+    const OverlayObject *object = m_mode == EditOverlayMode ? selectedObject(document) : nullptr;
     if (!object) {
         for (QComboBox *list : {m_c.overlayLineStyle, m_c.overlayFillStyle, static_cast<QComboBox *>(m_c.overlayColor),
                                 m_c.overlayLineWidth}) {
@@ -1525,13 +1525,13 @@ void ImageWindow::syncStyleLists(Document &document)
     m_c.saveOverlay->setEnabled(any);
 }
 
-void ImageWindow::styleChosen(const std::function<void(VectorLine &)> &write)
+void ImageWindow::styleChosen(const std::function<void(OverlayObject &)> &write)
 {
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
-    VectorLine *object = document ? selectedObject(*document) : nullptr;
+    OverlayObject *object = document ? selectedObject(*document) : nullptr;
     if (!object)
         return;
-    std::vector<VectorLine> objects = document->overlayList;
+    std::vector<OverlayObject> objects = document->overlayList;
     write(objects[static_cast<std::size_t>(document->selectedOverlay)]);
     undoable::setOverlay(*document, std::move(objects), document->selectedOverlay, kRestyleObjectName);
     redraw();
@@ -1577,7 +1577,7 @@ void ImageWindow::openOverlayFile()
         return;
     m_c.viewMode->setChecked(true);
     document->selectedOverlay = -1;
-    std::vector<VectorLine> before = document->overlayList;
+    std::vector<OverlayObject> before = document->overlayList;
     const OverlayResult result = openOverlay(*document, chosen->first, chosen->second);
     // Also what a failed read left: undo gives back the overlay as it was.
     if (!undoable::overlayChanged(*document, std::move(before), -1, kOpenOverlayName) && document->history.isClean())

@@ -4,7 +4,7 @@
 #include "core/diagram_geometry.h"
 #include "core/document.h"
 #include "core/user_prompt.h"
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 #include "files/overlay_files.h"
 #include "ui/color_list.h"
 #include "ui/copy_settings.h"
@@ -190,7 +190,7 @@ public:
     // The marks of the selected object and an object's outline, in not-xor straight onto the
     // image like drawQuad: a second call removes them.
     void drawSelection();
-    void drawOutline(const VectorLine &object, Qt::PenStyle style);
+    void drawOutline(const OverlayObject &object, Qt::PenStyle style);
 
 signals:
     void dataOptionsRequested();
@@ -247,10 +247,10 @@ private:
     void overlayPress(Document &document, int x, int y);
     void overlayMove(Document &document, int x, int y, bool leftHeld);
     void overlayRelease(Document &document, int x, int y);
-    VectorLine *selectedObject(Document &document) const;
-    VectorLine rubberBand() const;
+    OverlayObject *selectedObject(Document &document) const;
+    OverlayObject rubberBand() const;
     void syncStyleLists(Document &document);
-    void styleChosen(const std::function<void(VectorLine &)> &write);
+    void styleChosen(const std::function<void(OverlayObject &)> &write);
     void clearOverlay();
     void imageDoubleClicked(QMouseEvent *event);
     void askLabel(Document &document, bool editSelected);
@@ -295,7 +295,7 @@ private:
     bool m_dragWholeQuad = false;
     CursorPosition m_cursor;
     // The overlay as a move or reshape found it at the press.
-    std::vector<VectorLine> m_overlayBeforeDrag;
+    std::vector<OverlayObject> m_overlayBeforeDrag;
     std::array<Weights, 4> m_cornersBeforeDrag{};
     bool m_changingSettings = false;
     // The stored settings the boxes last showed; nothing for a document not drawn yet.

@@ -93,7 +93,7 @@ std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &docu
                                                             const DrawnFrame &frame, bool editSelected, bool snap)
 {
     const int selected = document.selectedOverlay;
-    std::optional<VectorLine> label;
+    std::optional<OverlayObject> label;
     if (editSelected && selected >= 0 && selected < static_cast<int>(document.overlayList.size()))
         label = document.overlayList[static_cast<std::size_t>(selected)];
     if (editSelected && (!label || label->kind != 't'))
@@ -126,7 +126,7 @@ std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &docu
         label->toTernary(frame, snap);
         return Answer{std::move(*label), m_charset};
     } else {
-        VectorLine made;
+        OverlayObject made;
         made.kind = 't';
         made.pixOrigin = anchor;
         made.pixDest = {anchor.x + w, anchor.y + h};

@@ -32,7 +32,7 @@ public:
     // that serves every label of the document. The caller stores both as one command.
     struct Answer
     {
-        VectorLine label;
+        OverlayObject label;
         std::optional<std::uint8_t> charset;
     };
     // Shows the dialog modally. editSelected: change the document's selected label, else make a new

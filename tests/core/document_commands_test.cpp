@@ -31,7 +31,7 @@ QByteArray savedBytes(const Document &doc)
 std::unique_ptr<Document> fixture()
 {
     auto doc = test::documentWith({{"A", "1", "1", "2", "", "a1"}, {"B", "5", "5", "5", "", "b1"}, {"A", "3", "1", "1"}});
-    VectorLine line;
+    OverlayObject line;
     line.ternOrigin = {10, 20, 70};
     line.ternDest = {50, 30, 20};
     doc->overlayList.push_back(line);
@@ -97,13 +97,13 @@ const Case kCases[] = {
      }},
     {"overlayDelete", QStringLiteral("Delete overlay"),
      [](Document &d) {
-         std::vector<VectorLine> objects = d.overlayList;
+         std::vector<OverlayObject> objects = d.overlayList;
          objects.erase(objects.begin());
          return undoable::setOverlay(d, objects, -1, QStringLiteral("Delete overlay"));
      }},
     {"overlayRestyle", QStringLiteral("Overlay style"),
      [](Document &d) {
-         std::vector<VectorLine> objects = d.overlayList;
+         std::vector<OverlayObject> objects = d.overlayList;
          objects[0].lineStyle = 2;
          objects[0].width = 3;
          return undoable::setOverlay(d, objects, 0, QStringLiteral("Overlay style"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 
 #include <QString>
 
@@ -8,10 +8,10 @@ namespace quarvel::test {
 
 // An overlay text label as the editor makes one: anchored at a ternary point, with its face,
 // size in points, angle in degrees and colour.
-inline VectorLine overlayLabel(const QString &text, const QString &font, Weights at, std::int32_t fontSize,
+inline OverlayObject overlayLabel(const QString &text, const QString &font, Weights at, std::int32_t fontSize,
                                std::int32_t angle = 0, ColorRef color = 0)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = 't';
     v.text = text;
     v.fontName = font;

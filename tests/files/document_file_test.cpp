@@ -54,7 +54,7 @@ void setRow(Document &doc, int row, const std::array<const char *, 6> &cells)
         doc.table.setCell(row, doc.dataSettings.columnPositions[static_cast<std::size_t>(i)], QString::fromUtf8(cells[static_cast<std::size_t>(i)]));
 }
 
-VectorLine textLabel(const char *text, const char *font)
+OverlayObject textLabel(const char *text, const char *font)
 {
     return test::overlayLabel(QString::fromUtf8(text), QString::fromUtf8(font), {10, 20, 70}, 14, 45, 0x00FF00);
 }
@@ -116,7 +116,7 @@ TEST(DocumentFile, SaveAndReopenKeepEverything)
 
     doc.overlayList.push_back(textLabel("fifty characters of text ........................!", "Times New Roman"));
     for (char kind : {'r', 'b', 'e'}) {
-        VectorLine v;
+        OverlayObject v;
         v.kind = kind;
         v.lineStyle = 3;
         v.fill = 6;
@@ -160,7 +160,7 @@ TEST(DocumentFile, SaveAndReopenKeepEverything)
     EXPECT_EQ(back->overlayList[0].fontSize, 14);
     EXPECT_EQ(back->overlayList[0].angle, 45);
     for (std::size_t i = 1; i < 4; ++i) {
-        const VectorLine &v = back->overlayList[i];
+        const OverlayObject &v = back->overlayList[i];
         EXPECT_EQ(v.kind, doc.overlayList[i].kind);
         EXPECT_EQ(v.lineStyle, 3);
         EXPECT_EQ(v.fill, 6);

@@ -12,7 +12,7 @@ namespace {
 
 using test::Bytes;
 
-VectorLine label(const QString &text, const QString &font)
+OverlayObject label(const QString &text, const QString &font)
 {
     return test::overlayLabel(text, font, {20, 30, 50}, 12, 30, 0xFF);
 }
@@ -29,10 +29,10 @@ TEST(OverlayFile, NameGetsTheExtensionUnlessItEndsInOneOfItsTwoSpellings)
 
 TEST(OverlayFile, WritesVersionThreeAndReadsEveryKindBack)
 {
-    std::vector<VectorLine> overlay;
+    std::vector<OverlayObject> overlay;
     overlay.push_back(label(QStringLiteral("fifty characters of label text ..................!"), QStringLiteral("Arial")));
     overlay.push_back(label(QStringLiteral("  padded  "), QStringLiteral(" Times ")));
-    VectorLine ellipse;
+    OverlayObject ellipse;
     ellipse.kind = 'e';
     ellipse.fill = 7;
     ellipse.width = 3;
@@ -53,7 +53,7 @@ TEST(OverlayFile, WritesVersionThreeAndReadsEveryKindBack)
     EXPECT_EQ(bytes.substr(16 + 320, 160),
               std::string(test::overlayRecord('e', 2, 0, 7, 3, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}).str()));
 
-    std::vector<VectorLine> back;
+    std::vector<OverlayObject> back;
     EXPECT_TRUE(readExtendedOverlay(back, bytes).ok);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].text.size(), 50);
@@ -70,7 +70,7 @@ TEST(OverlayFile, WritesVersionThreeAndReadsEveryKindBack)
 TEST(OverlayFile, ReportsCutTextsAndKeepsTheOldFileWhenItCannotWrite)
 {
     QTemporaryDir dir;
-    std::vector<VectorLine> overlay{label(QString(60, QLatin1Char('t')), QStringLiteral("Arial"))};
+    std::vector<OverlayObject> overlay{label(QString(60, QLatin1Char('t')), QStringLiteral("Arial"))};
     const OverlaySaveResult saved = saveOverlayFile(overlay, dir.filePath(QStringLiteral("a.xvl")));
     ASSERT_TRUE(saved.ok);
     ASSERT_EQ(saved.changedTexts.size(), 1u);
@@ -93,7 +93,7 @@ class ExtendedOverlayReader : public testing::TestWithParam<ExtendedCase> {};
 
 TEST_P(ExtendedOverlayReader, AcceptsItsVariantsAndRefusesTheRest)
 {
-    std::vector<VectorLine> overlay;
+    std::vector<OverlayObject> overlay;
     const OverlayResult result = readExtendedOverlay(overlay, GetParam().bytes);
     EXPECT_EQ(result.ok, GetParam().ok);
     EXPECT_EQ(result.message, GetParam().ok ? QString() : QStringLiteral("Wrong file"));
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ExtendedOverlayReader,
 
 TEST(ExtendedOverlayReader, OlderVariantsFillTheFieldsTheyLack)
 {
-    std::vector<VectorLine> overlay;
+    std::vector<OverlayObject> overlay;
     ASSERT_TRUE(readExtendedOverlay(overlay, withRecords(test::overlayHeader(0, 9, 1), 353, 1)).ok);
     ASSERT_TRUE(readExtendedOverlay(overlay, withRecords(test::overlayHeader(0, 5, 1), 98, 1)).ok);
     ASSERT_EQ(overlay.size(), 2u);
-    const VectorLine &v9 = overlay[0];
+    const OverlayObject &v9 = overlay[0];
     EXPECT_EQ(v9.kind, 'b');
     EXPECT_EQ(v9.lineStyle, 1);
     EXPECT_EQ(v9.ternOrigin, (Weights{10.5f, 20, 30.25f}));
@@ -138,7 +138,7 @@ TEST(ExtendedOverlayReader, OlderVariantsFillTheFieldsTheyLack)
     EXPECT_EQ(v9.fontName, QStringLiteral("-"));
     EXPECT_EQ(v9.width, 1);
     EXPECT_EQ(v9.color, 0);
-    const VectorLine &v5 = overlay[1];
+    const OverlayObject &v5 = overlay[1];
     EXPECT_EQ(v5.text, QString());
     EXPECT_EQ(v5.fontSize, 0);
     EXPECT_EQ(v5.ternCtrl2, (Weights{0, 0, 12345678}));
@@ -148,7 +148,7 @@ TEST(OverlayReaders, EveryTruncationKeepsTheWholeObjectsBeforeIt)
 {
     const std::string xvl = withRecords(test::overlayHeader(3, 0, 3), 160, 3);
     for (std::size_t size = 0; size <= xvl.size(); ++size) {
-        std::vector<VectorLine> overlay;
+        std::vector<OverlayObject> overlay;
         const OverlayResult result = readExtendedOverlay(overlay, std::string_view(xvl).substr(0, size));
         ASSERT_EQ(result.ok, size >= 16) << "cut at " << size;
         EXPECT_EQ(overlay.size(), size >= 16 ? (size - 16) / 160 : 0) << "cut at " << size;
@@ -157,7 +157,7 @@ TEST(OverlayReaders, EveryTruncationKeepsTheWholeObjectsBeforeIt)
     const std::string ovl = "C 10 20 70 30 40 30\nA 1 2 3 4 5 66\n";
     const std::size_t secondNumbersEnd = ovl.size() - 2;
     for (std::size_t size = 20; size <= ovl.size(); ++size) {
-        std::vector<VectorLine> overlay;
+        std::vector<OverlayObject> overlay;
         const OverlayResult result = readOverlayText(overlay, std::string_view(ovl).substr(0, size));
         const bool secondWhole = size >= secondNumbersEnd;
         EXPECT_EQ(overlay.size(), secondWhole ? 2u : 1u) << "cut at " << size;
@@ -167,7 +167,7 @@ TEST(OverlayReaders, EveryTruncationKeepsTheWholeObjectsBeforeIt)
 
 TEST(OverlayTextReader, ReadsOneLinePerTextLine)
 {
-    std::vector<VectorLine> overlay;
+    std::vector<OverlayObject> overlay;
     const OverlayResult result =
         readOverlayText(overlay, "C 10 20 70 30 40 30\na 1 2 3 4 5 6\r\nB\t-1 2 3 4 5 6  \n\nx 0 0 0 1 1 1\nD 7 8 9 10 11 12");
     EXPECT_TRUE(result.ok);
@@ -188,7 +188,7 @@ TEST(OverlayTextReader, StopsAtALineThatIsNoRecordAndKeepsTheLinesBefore)
 {
     for (const char *text : {"C 1 2 3 4 5 6\nC 1 2 3 4 5\nC 1 2 3 4 5 6\n", "C 1 2 3 4 5 6\nC 1 2 x 4 5 6\n",
                              "C 1 2 3 4 5 6\nC 99999999999 2 3 4 5 6\n"}) {
-        std::vector<VectorLine> overlay;
+        std::vector<OverlayObject> overlay;
         const OverlayResult result = readOverlayText(overlay, text);
         EXPECT_FALSE(result.ok) << text;
         EXPECT_EQ(result.message, QStringLiteral("Invalid file"));

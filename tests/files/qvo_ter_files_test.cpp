@@ -40,7 +40,7 @@ TEST(TaggedSecondVersion, ReadsSettingsOverlayGroupsAndPacksTheRows)
     EXPECT_EQ(doc->dataSettings.title(4), QStringLiteral("Down"));
 
     ASSERT_EQ(doc->overlayList.size(), 1u);
-    const VectorLine &v = doc->overlayList[0];
+    const OverlayObject &v = doc->overlayList[0];
     EXPECT_EQ(v.kind, 'e');
     EXPECT_EQ(v.lineStyle, 3);
     const std::array<Weights, 4> points = {v.ternOrigin, v.ternDest, v.ternCtrl1, v.ternCtrl2};
@@ -92,7 +92,7 @@ TEST(UntaggedSecondVersion, ReadsBothOverlayForms)
     EXPECT_EQ(s.sortLegend, 1);
     EXPECT_EQ(simple->dataSettings.title(3), QStringLiteral("Na+K"));
     ASSERT_EQ(simple->overlayList.size(), 1u);
-    const VectorLine &line = simple->overlayList[0];
+    const OverlayObject &line = simple->overlayList[0];
     EXPECT_EQ(line.kind, 'r');
     EXPECT_EQ(line.lineStyle, 3);
     EXPECT_EQ(line.ternOrigin, (Weights{10, 70, 20}));

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::vector<quarvel::VectorLine> overlay;
+    std::vector<quarvel::OverlayObject> overlay;
     quarvel::readExtendedOverlay(overlay, quarvel::fuzz::bytesOf(data, size));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

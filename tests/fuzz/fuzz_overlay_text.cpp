@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::vector<quarvel::VectorLine> overlay;
+    std::vector<quarvel::OverlayObject> overlay;
     quarvel::readOverlayText(overlay, quarvel::fuzz::bytesOf(data, size));
     return 0;
 }

@@ -33,10 +33,10 @@ std::string currentFile()
     doc.table.setCell(2, 2, QStringLiteral("1"));
     doc.table.setCell(2, 4, QStringLiteral("1"));
     doc.table.setCell(2, 5, QStringLiteral("2"));
-    VectorLine label;
+    OverlayObject label;
     label.kind = 't';
     label.text = QStringLiteral("label");
-    doc.overlayList = {VectorLine(), label};
+    doc.overlayList = {OverlayObject(), label};
     doc.fileInfo = QStringLiteral("seed");
     doc.buildGroups();
     QBuffer buffer;

@@ -30,9 +30,9 @@ std::unique_ptr<Document> documentWithSamples()
     return doc;
 }
 
-VectorLine object(char kind, Weights origin, Weights dest)
+OverlayObject object(char kind, Weights origin, Weights dest)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = kind;
     v.ternOrigin = origin;
     v.ternDest = dest;
@@ -73,7 +73,7 @@ void drawEverything(Document &doc, bool expectInk = true)
         for (const float v : {frame.apexX, frame.apexY, frame.leftX, frame.leftY, frame.rightX, frame.rightY,
                               frame.lowerX, frame.lowerY, frame.width, frame.height})
             EXPECT_TRUE(std::isfinite(v)) << "frame value " << v << " at width " << width;
-        for (const VectorLine &v : doc.overlayList) {
+        for (const OverlayObject &v : doc.overlayList) {
             EXPECT_TRUE(withinLimit(v.pixOrigin) && withinLimit(v.pixDest) && withinLimit(v.pixCtrl1) &&
                         withinLimit(v.pixCtrl2));
         }
@@ -165,7 +165,7 @@ TEST(HostileInput, DamagedOverlayObjectsStillDraw)
             doc->overlayList.push_back(object(kind, good, w));
         }
     }
-    for (VectorLine &v : doc->overlayList) {
+    for (OverlayObject &v : doc->overlayList) {
         v.width = (&v - doc->overlayList.data()) % 2 ? kMax : kMin;
         v.fill = 200;
         v.lineStyle = 99;

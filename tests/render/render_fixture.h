@@ -26,7 +26,7 @@ struct Drawing
     DataSettings data = DataSettings::defaults();
     DiagramGeometry geometry;
     SampleList samples;
-    std::vector<VectorLine> overlay;
+    std::vector<OverlayObject> overlay;
     RecordingCanvas canvas{800, 600, 96};
     std::unique_ptr<DiagramRenderer> renderer;
 

@@ -10,7 +10,7 @@ using namespace quarvel;
 using namespace quarvel::test;
 
 // The renderer formats numbers in the caller's locale; there is no silent default.
-static_assert(!std::is_constructible_v<DiagramRenderer, Canvas &, int, int, const std::vector<VectorLine> &,
+static_assert(!std::is_constructible_v<DiagramRenderer, Canvas &, int, int, const std::vector<OverlayObject> &,
                                        const DiagramSettings &, const DataSettings &, DiagramGeometry &,
                                        const SampleList &, RenderFlags>);
 

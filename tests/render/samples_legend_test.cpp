@@ -136,7 +136,7 @@ TEST(Samples, ConvertedSymbolsAreCopiedWithAnd)
 
 TEST(Samples, HidePointsKeepsTheOverlayAndHideOverlayKeepsThePoints)
 {
-    VectorLine line;
+    OverlayObject line;
     line.ternOrigin = {100, 0, 0};
     line.ternDest = {0, 100, 0};
     for (const bool hidePoints : {true, false}) {
@@ -319,23 +319,23 @@ TEST(Overlay, ObjectsOnTheFrameWithTheirPens)
 {
     Drawing d;
     d.settings.overlayPenColor = 0x123456;
-    VectorLine line;
+    OverlayObject line;
     line.ternOrigin = {100, 0, 0};
     line.ternDest = {0, 0, 100};
     line.lineStyle = 1;
     line.color = 0x00FF00;
-    VectorLine curve;
+    OverlayObject curve;
     curve.kind = 'b';
     curve.ternOrigin = {100, 0, 0};
     curve.ternCtrl1 = {1, 1, 1};
     curve.ternDest = {0, 100, 0};
     curve.width = 3;
-    VectorLine ellipse;
+    OverlayObject ellipse;
     ellipse.kind = 'e';
     ellipse.ternOrigin = {50, 50, 0};
     ellipse.ternDest = {0, 50, 50};
     ellipse.fill = 5;
-    const VectorLine label = overlayLabel(QStringLiteral("Granite"), QStringLiteral("Arial"), {0, 0, 100}, 10, 30);
+    const OverlayObject label = overlayLabel(QStringLiteral("Granite"), QStringLiteral("Arial"), {0, 0, 100}, 10, 30);
     d.overlay = {line, curve, ellipse, label};
     RenderFlags flags;
     flags.thinPenWidth = 1;
@@ -508,15 +508,15 @@ TEST(Overlay, PlacingMeasuresLabelsOnTheCanvas)
 {
     Document doc(UserLocale::point());
     // 15 points are 20 pixels at 96 dpi: cells 20 high, 10 wide per character.
-    const VectorLine label = overlayLabel(QStringLiteral("abcd"), QStringLiteral("-"), {0, 0, 100}, 15);
-    VectorLine line;
+    const OverlayObject label = overlayLabel(QStringLiteral("abcd"), QStringLiteral("-"), {0, 0, 100}, 15);
+    OverlayObject line;
     line.ternOrigin = {100, 0, 0};
     line.ternDest = {0, 100, 0};
     doc.overlayList = {label, line};
     RecordingCanvas canvas(800, 615, 96);
     const DrawnFrame frame = drawDocument(doc, canvas, 800, 615);
     placeOverlay(doc, frame, canvas);
-    const VectorLine &placed = doc.overlayList[0];
+    const OverlayObject &placed = doc.overlayList[0];
     EXPECT_EQ(placed.pixOrigin, (IntPoint{trunc(frame.apexX), trunc(frame.apexY)}));
     EXPECT_EQ(placed.pixDest, (IntPoint{placed.pixOrigin.x + 40, placed.pixOrigin.y + 20}));
     EXPECT_EQ(doc.overlayList[1].pixDest, (IntPoint{trunc(frame.rightX), trunc(frame.rightY)}));

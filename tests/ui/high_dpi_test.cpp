@@ -206,7 +206,7 @@ void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
     }
     QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, to);
     QCOMPARE(m_document->overlayList.size(), std::size_t(1));
-    const VectorLine &line = m_document->overlayList[0];
+    const OverlayObject &line = m_document->overlayList[0];
     // Stored in ternary points and placed again: within a pixel of the logical positions.
     QVERIFY(std::abs(line.pixOrigin.x - from.x()) <= 1 && std::abs(line.pixOrigin.y - from.y()) <= 1);
     QVERIFY(std::abs(line.pixDest.x - to.x()) <= 1 && std::abs(line.pixDest.y - to.y()) <= 1);

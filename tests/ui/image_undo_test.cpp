@@ -156,7 +156,7 @@ private slots:
             x.clickAt({200, 250});
         }) << Step([](ImageFixture &x) {
             click(x.c().selectTool);
-            const VectorLine &label = x.document().overlayList[0];
+            const OverlayObject &label = x.document().overlayList[0];
             const QPoint inside((label.pixOrigin.x + label.pixDest.x) / 2, (label.pixOrigin.y + label.pixDest.y) / 2);
             x.clickAt(inside);
             QCOMPARE(x.document().selectedOverlay, 0);

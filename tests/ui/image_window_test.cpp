@@ -1139,11 +1139,11 @@ void ImageWindowTest::damagedSettingsZoomCopyAndPrintWithoutACrash()
     document->geometry.clipCorners[0] = {std::numeric_limits<float>::infinity(), 0, 0};
     document->geometry.clipCorners[2] = {0, 0, 0};
     // Overlay objects as a damaged file can hold them: weights that are not numbers, a giant label.
-    VectorLine line;
+    OverlayObject line;
     line.ternOrigin = {std::numeric_limits<float>::quiet_NaN(), 1, 1};
     line.ternDest = {1e30f, -1e30f, 0};
     document->overlayList.push_back(line);
-    VectorLine label;
+    OverlayObject label;
     label.kind = 't';
     label.text = QStringLiteral("label");
     label.fontName = QStringLiteral("Arial");

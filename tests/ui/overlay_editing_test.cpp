@@ -141,7 +141,7 @@ private:
     ImageWindow &window() { return *m_window; }
     const ImageWindow::Controls &c() { return m_window->controls(); }
     Document &doc() { return *m_document; }
-    VectorLine &object(int i) { return doc().overlayList[static_cast<std::size_t>(i)]; }
+    OverlayObject &object(int i) { return doc().overlayList[static_cast<std::size_t>(i)]; }
 
     void click(QAbstractButton *button) { test::click(button); }
     // Each press is a new one: no two presses of a test make a double click.
@@ -164,7 +164,7 @@ private:
         release(to);
     }
     // An object placed at pixel points of the current drawing, as the editor would leave it.
-    int addObject(VectorLine object)
+    int addObject(OverlayObject object)
     {
         object.toTernary(window().frame(), false);
         doc().overlayList.push_back(std::move(object));
@@ -177,7 +177,7 @@ private:
     }
     int addLabel(QPoint anchor)
     {
-        VectorLine label;
+        OverlayObject label;
         label.kind = 't';
         label.text = QStringLiteral("Granite field");
         label.fontName = QStringLiteral("Arial");
@@ -188,7 +188,7 @@ private:
     void select(int i)
     {
         click(c().selectTool);
-        const VectorLine &o = object(i);
+        const OverlayObject &o = object(i);
         press((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
         release((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
         QCOMPARE(doc().selectedOverlay, i);
@@ -286,7 +286,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
         click(k.button);
         drag({300, 200}, {400, 300});
         QCOMPARE(doc().overlayList.size(), std::size_t(1));
-        const VectorLine &o = object(0);
+        const OverlayObject &o = object(0);
         QCOMPARE(o.kind, k.kind);
         QCOMPARE(o.fill, k.fill);
         QCOMPARE(o.lineStyle, std::uint8_t(0));
@@ -336,7 +336,7 @@ void OverlayEditingTest::theRubberBandIsDrawnAndRemovedInNotXor()
     QCOMPARE(during.pixelColor(260, 300), clean.pixelColor(260, 300));
     QVERIFY(during.pixelColor(200, 360) != clean.pixelColor(200, 360));
     // The mark of an outline is removed by drawing it again.
-    VectorLine ellipse = newOverlayObject('e', {500, 200}, {600, 260});
+    OverlayObject ellipse = newOverlayObject('e', {500, 200}, {600, 260});
     window().drawOutline(ellipse, Qt::SolidLine);
     QVERIFY(window().image() != during);
     window().drawOutline(ellipse, Qt::SolidLine);
@@ -450,7 +450,7 @@ void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
         release({350, 401});
         QCOMPARE(window().toolState(), ToolState::Selected);
         QVERIFY(doc().modified);
-        const VectorLine &o = object(0);
+        const OverlayObject &o = object(0);
         QVERIFY(std::abs(o.pixOrigin.x - 350) <= 4 && std::abs(o.pixOrigin.y - 401) <= 4);
         QVERIFY(std::abs(o.pixDest.x - 550) <= 4 && std::abs(o.pixDest.y - 401) <= 4);
         QCOMPARE(wholeNumbers(o.ternOrigin) && wholeNumbers(o.ternDest), snap);
@@ -497,7 +497,7 @@ void OverlayEditingTest::aPressThatSelectsThenDragsMovesAtOnce()
 void OverlayEditingTest::aLabelsAnchorJumpsToTheMouse()
 {
     addLabel({300, 300});
-    const VectorLine &label = object(0);
+    const OverlayObject &label = object(0);
     QVERIFY(label.pixDest.x > 300 + 20);
     const QPoint middle = (qp(label.pixOrigin) + qp(label.pixDest)) / 2;
     select(0);
@@ -557,22 +557,22 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
     {
         QComboBox *list;
         int item;
-        std::function<int(const VectorLine &)> field;
+        std::function<int(const OverlayObject &)> field;
         int expected;
     };
     const Case cases[] = {
-        {c().overlayLineStyle, 3, [](const VectorLine &o) { return int(o.lineStyle); }, 3},
-        {c().overlayLineStyle, 1, [](const VectorLine &o) { return int(o.lineStyle); }, 1},
-        {c().overlayLineWidth, 2, [](const VectorLine &o) { return o.width; }, 3},
-        {c().overlayLineWidth, 0, [](const VectorLine &o) { return o.width; }, 1},
-        {c().overlayFillStyle, 0, [](const VectorLine &o) { return int(o.fill); }, 0},
-        {c().overlayFillStyle, 2, [](const VectorLine &o) { return int(o.fill); }, 5},
-        {c().overlayFillStyle, 3, [](const VectorLine &o) { return int(o.fill); }, 4},
-        {c().overlayFillStyle, 4, [](const VectorLine &o) { return int(o.fill); }, 6},
-        {c().overlayFillStyle, 5, [](const VectorLine &o) { return int(o.fill); }, 7},
-        {c().overlayFillStyle, 6, [](const VectorLine &o) { return int(o.fill); }, 2},
-        {c().overlayFillStyle, 7, [](const VectorLine &o) { return int(o.fill); }, 3},
-        {c().overlayColor, 1, [](const VectorLine &o) { return o.color; }, colorOfIndex(1)},
+        {c().overlayLineStyle, 3, [](const OverlayObject &o) { return int(o.lineStyle); }, 3},
+        {c().overlayLineStyle, 1, [](const OverlayObject &o) { return int(o.lineStyle); }, 1},
+        {c().overlayLineWidth, 2, [](const OverlayObject &o) { return o.width; }, 3},
+        {c().overlayLineWidth, 0, [](const OverlayObject &o) { return o.width; }, 1},
+        {c().overlayFillStyle, 0, [](const OverlayObject &o) { return int(o.fill); }, 0},
+        {c().overlayFillStyle, 2, [](const OverlayObject &o) { return int(o.fill); }, 5},
+        {c().overlayFillStyle, 3, [](const OverlayObject &o) { return int(o.fill); }, 4},
+        {c().overlayFillStyle, 4, [](const OverlayObject &o) { return int(o.fill); }, 6},
+        {c().overlayFillStyle, 5, [](const OverlayObject &o) { return int(o.fill); }, 7},
+        {c().overlayFillStyle, 6, [](const OverlayObject &o) { return int(o.fill); }, 2},
+        {c().overlayFillStyle, 7, [](const OverlayObject &o) { return int(o.fill); }, 3},
+        {c().overlayColor, 1, [](const OverlayObject &o) { return o.color; }, colorOfIndex(1)},
     };
     for (const Case &k : cases) {
         select(0);
@@ -602,12 +602,12 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
 
 void OverlayEditingTest::styleListsShowTheSelectedObjectByKind()
 {
-    VectorLine line = newOverlayObject('r', {300, 300}, {500, 300});
+    OverlayObject line = newOverlayObject('r', {300, 300}, {500, 300});
     line.lineStyle = 2;
     line.width = 3;
     line.color = colorOfIndex(4);
     addObject(line);
-    VectorLine ellipse = newOverlayObject('e', {300, 400}, {500, 450});
+    OverlayObject ellipse = newOverlayObject('e', {300, 400}, {500, 450});
     ellipse.fill = 4;
     ellipse.lineStyle = 9; // out of range: shown as solid
     ellipse.color = rgbColor(1, 2, 3);
@@ -671,7 +671,7 @@ DrawnStyle drawnStyle(QComboBox *list)
 
 void OverlayEditingTest::styleListsDrawTheirStylesNotTheirTexts()
 {
-    VectorLine ellipse = newOverlayObject('e', {200, 200}, {360, 300});
+    OverlayObject ellipse = newOverlayObject('e', {200, 200}, {360, 300});
     addObject(ellipse);
     select(0);
     // Widths 1, 2, 3: a line as thick as the width.
@@ -767,7 +767,7 @@ void OverlayEditingTest::grabsTheWindowWithAnOverlay()
     // The selected curve's handles are marks on the picture: a drawing without the selection
     // lacks them.
     const QImage marked = window().image();
-    const VectorLine &curve = object(1);
+    const OverlayObject &curve = object(1);
     doc().selectedOverlay = -1;
     window().redraw();
     for (IntPoint p : {curve.pixOrigin, curve.pixDest, curve.pixCtrl1, curve.pixCtrl2})
@@ -777,7 +777,7 @@ void OverlayEditingTest::grabsTheWindowWithAnOverlay()
 void OverlayEditingTest::savesAndReopensThroughTheButtons()
 {
     QTemporaryDir dir;
-    VectorLine curve = newOverlayObject('b', {120, 120}, {420, 380});
+    OverlayObject curve = newOverlayObject('b', {120, 120}, {420, 380});
     curve.color = colorOfIndex(3);
     curve.lineStyle = 3;
     addObject(curve);
@@ -800,7 +800,7 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     QCOMPARE(doc().selectedOverlay, -1);
     QVERIFY(!doc().modified);
 
-    const std::vector<VectorLine> saved = doc().overlayList;
+    const std::vector<OverlayObject> saved = doc().overlayList;
     doc().overlayList.clear();
     window().redraw();
     click(c().openOverlay); // cancelled
@@ -878,7 +878,7 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     answerTextDialog(QStringLiteral("Quartz"), QStringLiteral("45"), true, true);
     clickAt({200, 250});
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
-    const VectorLine &label = object(1);
+    const OverlayObject &label = object(1);
     QCOMPARE(label.kind, 't');
     QCOMPARE(label.text, QStringLiteral("Quartz"));
     QCOMPARE(label.fontName, QStringLiteral("DejaVu Sans"));
@@ -953,7 +953,7 @@ void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()
     QCOMPARE(m_fontOffered.face, QStringLiteral("Arial"));
     QCOMPARE(m_fontOffered.size, 14);
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
-    const VectorLine &label = object(0);
+    const OverlayObject &label = object(0);
     QCOMPARE(label.text, QStringLiteral("Olivine"));
     QCOMPARE(label.fontName, QStringLiteral("DejaVu Serif"));
     QCOMPARE(label.fontSize, 20);

@@ -15,7 +15,7 @@ namespace quarvel {
 
 // One overlay object: a line, a Bezier curve, an ellipse or a rotated text label. Its position is
 // kept in ternary weights of the whole diagram; the pixel points are derived after each drawing.
-struct VectorLine
+struct OverlayObject
 {
     float workValue = 0;
     Weights ternOrigin{};
@@ -39,7 +39,7 @@ struct VectorLine
 
     // Width and height of a label's text, unrotated, in face fontName at fontSize points, measured
     // on the surface the object is placed for.
-    using MeasureLabel = std::function<std::pair<int, int>(const VectorLine &)>;
+    using MeasureLabel = std::function<std::pair<int, int>(const OverlayObject &)>;
 
     // Ternary points to pixel points on the screen image. A label's D, 1 and 2 become the corners
     // of its rotated text box; an unset control point of a curve or ellipse keeps its pixel.
@@ -54,9 +54,9 @@ struct VectorLine
 };
 
 // An object as the editor makes it from a press at o and a release at d.
-VectorLine newOverlayObject(char kind, IntPoint o, IntPoint d);
+OverlayObject newOverlayObject(char kind, IntPoint o, IntPoint d);
 
 // Index of the object nearest to (x, y) within 25 pixels; ties go to the earlier object.
-std::optional<int> pickObject(const std::vector<VectorLine> &objects, int x, int y);
+std::optional<int> pickObject(const std::vector<OverlayObject> &objects, int x, int y);
 
 } // namespace quarvel

@@ -1,4 +1,4 @@
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +21,22 @@ DrawnFrame frame600()
     return f;
 }
 
-VectorLine lineFrom(IntPoint o, IntPoint d)
+OverlayObject lineFrom(IntPoint o, IntPoint d)
 {
-    VectorLine v;
+    OverlayObject v;
     v.pixOrigin = o;
     v.pixDest = d;
     return v;
 }
 
-const VectorLine::MeasureLabel kNoLabel = [](const VectorLine &) { return std::pair<int, int>{0, 0}; };
+const OverlayObject::MeasureLabel kNoLabel = [](const OverlayObject &) { return std::pair<int, int>{0, 0}; };
 
 } // namespace
 
 TEST(OverlayPlace, EqualWeightsLandOnTheCentroid)
 {
     const DrawnFrame f = frame600();
-    VectorLine v;
+    OverlayObject v;
     v.ternOrigin = {1, 1, 1};
     v.ternDest = {0, 0, 0};
     v.place(f, kNoLabel);
@@ -46,7 +46,7 @@ TEST(OverlayPlace, EqualWeightsLandOnTheCentroid)
 
 TEST(OverlayPlace, UnsetControlPointsKeepTheirPixels)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = 'b';
     v.ternOrigin = {100, 0, 0};
     v.ternDest = {0, 100, 0};
@@ -59,10 +59,10 @@ TEST(OverlayPlace, UnsetControlPointsKeepTheirPixels)
 
 TEST(OverlayPlace, RotatedLabelBoxFollowsTheAngle)
 {
-    VectorLine v;
+    OverlayObject v;
     v.kind = 't';
     v.ternOrigin = {0, 0, 100};
-    const auto measure = [](const VectorLine &) { return std::pair<int, int>{40, 12}; };
+    const auto measure = [](const OverlayObject &) { return std::pair<int, int>{40, 12}; };
     v.angle = 90;
     v.place(frame600(), measure);
     EXPECT_EQ(v.pixOrigin, (IntPoint{320, 30}));
@@ -80,7 +80,7 @@ TEST(OverlayPlace, RotatedLabelBoxFollowsTheAngle)
 
 TEST(OverlayToTernary, CornerAndRounding)
 {
-    VectorLine v = lineFrom({20, static_cast<int>(frame600().leftY)}, {320, 30});
+    OverlayObject v = lineFrom({20, static_cast<int>(frame600().leftY)}, {320, 30});
     v.toTernary(frame600(), false);
     EXPECT_NEAR(v.ternOrigin[0], 100, 0.2);
     EXPECT_NEAR(v.ternOrigin[1], 0, 0.2);
@@ -93,7 +93,7 @@ TEST(OverlayToTernary, CornerAndRounding)
     fine.leftX = 0;
     fine.rightX = 100000;
     fine.leftY = fine.rightY = 100000;
-    VectorLine b;
+    OverlayObject b;
     b.kind = 'b';
     b.pixOrigin = {52576, 66668};
     b.pixCtrl1 = {52576, 66668};
@@ -106,7 +106,7 @@ TEST(OverlayToTernary, CornerAndRounding)
     // Without snapping two decimals, and with snapping a label loses its control points.
     b.toTernary(fine, false);
     EXPECT_FLOAT_EQ(b.ternOrigin[0], 33.34f);
-    VectorLine t = b;
+    OverlayObject t = b;
     t.kind = 't';
     t.toTernary(fine, true);
     EXPECT_EQ(t.ternCtrl1, (Weights{0, 0, 0}));
@@ -114,7 +114,7 @@ TEST(OverlayToTernary, CornerAndRounding)
 
 TEST(OverlayToTernary, ControlPointsOutsideKeepNegativeWeights)
 {
-    VectorLine b;
+    OverlayObject b;
     b.kind = 'b';
     b.pixCtrl1 = {0, 0};
     b.toTernary(frame600(), false);
@@ -123,7 +123,7 @@ TEST(OverlayToTernary, ControlPointsOutsideKeepNegativeWeights)
 
 TEST(SegmentDistance, LimitAndEnds)
 {
-    const VectorLine v = lineFrom({0, 0}, {100, 0});
+    const OverlayObject v = lineFrom({0, 0}, {100, 0});
     EXPECT_FLOAT_EQ(*v.segmentDistance(50, 24), 24);
     EXPECT_FALSE(v.segmentDistance(50, 25));
     EXPECT_FALSE(v.segmentDistance(101, 0));
@@ -133,7 +133,7 @@ TEST(SegmentDistance, LimitAndEnds)
 
 TEST(PickObject, TiesGoToTheEarlierObjectAndEndsCountBeyondTheSegment)
 {
-    std::vector<VectorLine> objects{lineFrom({0, 0}, {100, 0}), lineFrom({0, 0}, {100, 0}),
+    std::vector<OverlayObject> objects{lineFrom({0, 0}, {100, 0}), lineFrom({0, 0}, {100, 0}),
                                     lineFrom({0, 10}, {100, 10})};
     EXPECT_EQ(pickObject(objects, 50, 4), 0);
     EXPECT_EQ(pickObject(objects, 50, 6), 2);
@@ -145,7 +145,7 @@ TEST(PickObject, TiesGoToTheEarlierObjectAndEndsCountBeyondTheSegment)
 
 TEST(OverlayEdits, TranslateMoveAndNewObjects)
 {
-    VectorLine v = lineFrom({10, 10}, {20, 30});
+    OverlayObject v = lineFrom({10, 10}, {20, 30});
     v.pixCtrl1 = {1, 2};
     v.translateTo(15, 5);
     EXPECT_EQ(v.pixOrigin, (IntPoint{15, 5}));
@@ -156,11 +156,11 @@ TEST(OverlayEdits, TranslateMoveAndNewObjects)
     EXPECT_EQ(v.pixCtrl2, (IntPoint{7, 8}));
     EXPECT_EQ(v.pixOrigin, (IntPoint{15, 5}));
 
-    const VectorLine e = newOverlayObject('e', {-3, -3}, {0, 0});
+    const OverlayObject e = newOverlayObject('e', {-3, -3}, {0, 0});
     EXPECT_EQ(e.pixCtrl1, (IntPoint{-16, -16})); // midpoint -3 / 2 truncates to -1
     EXPECT_EQ(e.pixCtrl2, (IntPoint{-26, -26}));
     EXPECT_EQ(e.fill, 1);
-    const VectorLine r = newOverlayObject('r', {10, 10}, {30, 50});
+    const OverlayObject r = newOverlayObject('r', {10, 10}, {30, 50});
     EXPECT_EQ(r.pixCtrl1, (IntPoint{0, 0}));
     EXPECT_EQ(r.fill, 0);
     EXPECT_EQ(r.lineStyle, 0);

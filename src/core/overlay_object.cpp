@@ -1,4 +1,4 @@
-#include "core/vector_line.h"
+#include "core/overlay_object.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ float distance(int x, int y, IntPoint p)
 
 } // namespace
 
-void VectorLine::place(const DrawnFrame &frame, const MeasureLabel &measure)
+void OverlayObject::place(const DrawnFrame &frame, const MeasureLabel &measure)
 {
     pixOrigin = toPixel(frame, ternOrigin);
     if (kind == 't') {
@@ -68,7 +68,7 @@ void VectorLine::place(const DrawnFrame &frame, const MeasureLabel &measure)
     }
 }
 
-void VectorLine::toTernary(const DrawnFrame &frame, bool snap)
+void OverlayObject::toTernary(const DrawnFrame &frame, bool snap)
 {
     const double endUnit = snap ? 1.0 : 0.01;
     ternOrigin = pixelToWeights(frame, pixOrigin, endUnit);
@@ -83,7 +83,7 @@ void VectorLine::toTernary(const DrawnFrame &frame, bool snap)
     }
 }
 
-std::optional<float> VectorLine::segmentDistance(int x, int y) const
+std::optional<float> OverlayObject::segmentDistance(int x, int y) const
 {
     const double dx = pixDest.x - pixOrigin.x;
     const double dy = pixDest.y - pixOrigin.y;
@@ -99,7 +99,7 @@ std::optional<float> VectorLine::segmentDistance(int x, int y) const
     return std::nullopt;
 }
 
-void VectorLine::translateTo(int x, int y)
+void OverlayObject::translateTo(int x, int y)
 {
     const int dx = x - pixOrigin.x;
     const int dy = y - pixOrigin.y;
@@ -109,7 +109,7 @@ void VectorLine::translateTo(int x, int y)
     }
 }
 
-void VectorLine::moveHandle(char handle, int x, int y)
+void OverlayObject::moveHandle(char handle, int x, int y)
 {
     switch (handle) {
     case 'O': pixOrigin = {x, y}; break;
@@ -120,9 +120,9 @@ void VectorLine::moveHandle(char handle, int x, int y)
     }
 }
 
-VectorLine newOverlayObject(char kind, IntPoint o, IntPoint d)
+OverlayObject newOverlayObject(char kind, IntPoint o, IntPoint d)
 {
-    VectorLine object;
+    OverlayObject object;
     object.kind = kind;
     object.lineStyle = 0;
     object.pixOrigin = o;
@@ -138,12 +138,12 @@ VectorLine newOverlayObject(char kind, IntPoint o, IntPoint d)
     return object;
 }
 
-std::optional<int> pickObject(const std::vector<VectorLine> &objects, int x, int y)
+std::optional<int> pickObject(const std::vector<OverlayObject> &objects, int x, int y)
 {
     float best = 1e8f;
     std::optional<int> index;
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        const VectorLine &object = objects[i];
+        const OverlayObject &object = objects[i];
         auto consider = [&](float d) {
             if (d < best) {
                 best = d;
