@@ -63,12 +63,8 @@ struct DiagramSettingsPart
 
 // The same block as the options dialogs store, for the image window's own settings, which change
 // how the diagram is drawn and never a sample: a million rows are not evaluated again for them.
-struct ImageSettingsPart
+struct ImageSettingsPart : DiagramSettingsPart
 {
-    using Value = DiagramSettings;
-    static Value read(const Document &document) { return document.diagramSettings; }
-    static bool same(const Value &a, const Value &b) { return sameBlock(a, b); }
-    static std::size_t bytes(const Value &) { return 0; }
     static void store(Document &document, const Value &value)
     {
         document.diagramSettings = value;
