@@ -6,6 +6,7 @@
 #include "core/document_commands.h"
 #include "ui/cursors.h"
 #include "ui/text_input_dialog.h"
+#include "ui/undo_actions.h"
 #include "ui/user_dialogs.h"
 
 #include <QAction>
@@ -285,10 +286,9 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     // The image window is a window of its own: Undo and Redo need shortcuts here too.
     m_undo = new QAction(QStringLiteral("Undo"), this);
     m_undo->setObjectName(QStringLiteral("editUndo"));
-    m_undo->setShortcut(QKeySequence::Undo);
     m_redo = new QAction(QStringLiteral("Redo"), this);
     m_redo->setObjectName(QStringLiteral("editRedo"));
-    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    setUndoShortcuts(*m_undo, *m_redo);
     addActions({m_undo, m_redo});
     connect(m_undo, &QAction::triggered, this, [this] { stepHistory(true); });
     connect(m_redo, &QAction::triggered, this, [this] { stepHistory(false); });

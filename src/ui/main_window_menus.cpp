@@ -1,6 +1,7 @@
 #include "ui/data_window.h"
 #include "ui/help_commands.h"
 #include "ui/main_window.h"
+#include "ui/undo_actions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,9 +46,9 @@ void MainWindow::createActions()
     connect(c.fileImport, &QAction::triggered, this, &MainWindow::fileImport);
     connect(c.fileExit, &QAction::triggered, this, &QWidget::close);
 
-    c.editUndo = addCommand("editUndo", QStringLiteral("Undo"), QKeySequence::Undo);
+    c.editUndo = addCommand("editUndo", QStringLiteral("Undo"));
     c.editRedo = addCommand("editRedo", QStringLiteral("Redo"));
-    c.editRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    setUndoShortcuts(*c.editUndo, *c.editRedo);
     c.editCut = addCommand("editCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     c.editCopy = addCommand("editCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     c.editPaste = addCommand("editPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -293,22 +294,13 @@ void MainWindow::disableDocumentCommands()
     for (QAction *action : std::as_const(m_documentCommands))
         action->setEnabled(false);
     // The closing window still counts as the active one here.
-    m_commands.editUndo->setEnabled(false);
-    m_commands.editRedo->setEnabled(false);
-    m_commands.editUndo->setText(QStringLiteral("Undo"));
-    m_commands.editRedo->setText(QStringLiteral("Redo"));
+    followHistory(*m_commands.editUndo, *m_commands.editRedo, nullptr);
 }
 
 void MainWindow::updateUndoCommands()
 {
     const DataWindow *window = activeDataWindow();
-    const DocumentHistory *history = window ? &window->document().history : nullptr;
-    const bool canUndo = history && history->canUndo();
-    const bool canRedo = history && history->canRedo();
-    m_commands.editUndo->setEnabled(canUndo);
-    m_commands.editRedo->setEnabled(canRedo);
-    m_commands.editUndo->setText(canUndo ? QStringLiteral("Undo ") + history->undoText() : QStringLiteral("Undo"));
-    m_commands.editRedo->setText(canRedo ? QStringLiteral("Redo ") + history->redoText() : QStringLiteral("Redo"));
+    followHistory(*m_commands.editUndo, *m_commands.editRedo, window ? &window->document().history : nullptr);
 }
 
 } // namespace quarvel
