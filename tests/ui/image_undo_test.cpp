@@ -27,12 +27,6 @@ using namespace quarvel::test;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The image window of a program with a filled table, in Edit Overlay mode.
 struct ImageFixture
 {
@@ -62,10 +56,7 @@ struct ImageFixture
     // Saves the active document under a new name through File > Save As; returns the bytes.
     QByteArray save()
     {
-        const QString name = f.path(QStringLiteral("saved%1.qvd").arg(++saves));
-        f.dialogs.saveName = name;
-        f.trigger("fileSaveAs");
-        return fileBytes(name);
+        return f.saveAs(QStringLiteral("saved%1.qvd").arg(++saves));
     }
 
     // Each press is a new one: no two presses make a double click.

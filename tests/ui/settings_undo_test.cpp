@@ -24,12 +24,6 @@ namespace {
 
 using Step = std::function<void(UiFixture &)>;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Runs `answer` on the next modal dialog once it is shown, then lets the command go on.
 void whenModalShown(std::function<void(QWidget *)> answer)
 {
@@ -120,14 +114,6 @@ class SettingsUndoTest : public QObject
 {
     Q_OBJECT
 
-    // Saves the active document under a new name through File > Save As; returns the bytes.
-    QByteArray save(UiFixture &f, const QString &name)
-    {
-        f.dialogs.saveName = f.path(name);
-        f.trigger("fileSaveAs");
-        return fileBytes(f.path(name));
-    }
-
 private slots:
     void changesUndoAndRedoAsTheFileSaw_data()
     {
@@ -191,7 +177,7 @@ private slots:
         ProgramWindows windows(*f.window);
         fillTable(f);
         Document &document = f.document();
-        const QByteArray before = save(f, "before.qvd");
+        const QByteArray before = f.saveAs("before.qvd");
         QVERIFY(!document.modified);
         QCOMPARE(document.history.count(), 0);
 
@@ -199,7 +185,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(document.modified);
         QCOMPARE(document.history.undoText(), name);
-        const QByteArray after = save(f, "after.qvd");
+        const QByteArray after = f.saveAs("after.qvd");
         QVERIFY(after != before);
 
         QAction *undo = f.command("editUndo");
@@ -208,12 +194,12 @@ private slots:
         f.trigger("editUndo");
         QVERIFY(document.modified); // differs from the file saved last
         QCOMPARE(redo->text(), "Redo " + name);
-        QCOMPARE(save(f, "undone.qvd"), before);
+        QCOMPARE(f.saveAs("undone.qvd"), before);
         // What the windows show follows: the file information box shows the text it had.
         QCOMPARE(f.active()->fileInformation()->toPlainText(), document.fileInfo);
 
         f.trigger("editRedo");
-        QCOMPARE(save(f, "redone.qvd"), after);
+        QCOMPARE(f.saveAs("redone.qvd"), after);
         QCOMPARE(f.active()->fileInformation()->toPlainText(), document.fileInfo);
         f.trigger("editUndo");
         QVERIFY(document.modified);
@@ -261,12 +247,12 @@ private slots:
         f.start();
         ProgramWindows windows(*f.window);
         fillTable(f);
-        const QByteArray before = save(f, "before.qvd");
+        const QByteArray before = f.saveAs("before.qvd");
         change(f);
         QCoreApplication::processEvents();
         QCOMPARE(f.document().history.count(), 0);
         QVERIFY(!f.document().modified);
-        QCOMPARE(save(f, "after.qvd"), before);
+        QCOMPARE(f.saveAs("after.qvd"), before);
     }
 
     // Cancel after Apply takes the last Apply back as before, now as an Undo: Redo makes it again.
@@ -277,14 +263,14 @@ private slots:
         ProgramWindows windows(*f.window);
         fillTable(f);
         Document &document = f.document();
-        const QByteArray before = save(f, "before.qvd");
+        const QByteArray before = f.saveAs("before.qvd");
         whenModalShown([](QWidget *dialog) {
             typeInto(dialog, "dataColumn2", "SiO2");
             click(dialog, "applyButton");
             click(dialog, "cancelButton");
         });
         f.trigger("dataOptions");
-        QCOMPARE(save(f, "cancelled.qvd"), before);
+        QCOMPARE(f.saveAs("cancelled.qvd"), before);
         QVERIFY(!document.history.canUndo());
         QCOMPARE(document.history.redoText(), QStringLiteral("Data options"));
         document.history.redo();
@@ -320,7 +306,7 @@ private slots:
         ProgramWindows windows(*f.window);
         fillTable(f);
         Document &document = f.document();
-        save(f, "before.qvd");
+        f.saveAs("before.qvd");
         clickGroupsPanel(f, GroupsPanel::SymbolTab, 2, 1);
         QCOMPARE(document.groupList.group(0).visible, 0);
         QCOMPARE(document.history.undoText(), QStringLiteral("Group visibility"));

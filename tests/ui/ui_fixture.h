@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QList>
@@ -91,6 +92,16 @@ struct UiFixture
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    // Saves the active document through File > Save As under `name` in the fixture's folder and
+    // returns the bytes written (none when nothing was).
+    QByteArray saveAs(const QString &name)
+    {
+        dialogs.saveName = path(name);
+        trigger("fileSaveAs");
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QAction *command(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
     void trigger(const char *name) const

@@ -21,12 +21,6 @@ namespace {
 
 using Step = std::function<void(UiFixture &)>;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void fillTable(UiFixture &f)
 {
     f.setCells(1, {"b", "1", "2", "3", "", "first"});
@@ -76,14 +70,6 @@ Q_DECLARE_METATYPE(Step)
 class UndoTest : public QObject
 {
     Q_OBJECT
-
-    // Saves the active document under a new name through File > Save As; returns the bytes.
-    QByteArray save(UiFixture &f, const QString &name)
-    {
-        f.dialogs.saveName = f.path(name);
-        f.trigger("fileSaveAs");
-        return fileBytes(f.path(name));
-    }
 
     void expectMark(UiFixture &f, bool modified)
     {
@@ -153,7 +139,7 @@ private slots:
         QAction *undo = f.command("editUndo");
         QAction *redo = f.command("editRedo");
         QVERIFY(undo && redo);
-        const QByteArray before = save(f, "before.qvd");
+        const QByteArray before = f.saveAs("before.qvd");
         expectMark(f, false);
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
@@ -166,7 +152,7 @@ private slots:
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), "Undo " + name);
         QVERIFY(!redo->isEnabled());
-        const QByteArray after = save(f, "after.qvd");
+        const QByteArray after = f.saveAs("after.qvd");
         QVERIFY(after != before);
         expectMark(f, false);
 
@@ -176,12 +162,12 @@ private slots:
         QCOMPARE(undo->text(), QStringLiteral("Undo"));
         QVERIFY(redo->isEnabled());
         QCOMPARE(redo->text(), "Redo " + name);
-        QCOMPARE(save(f, "undone.qvd"), before);
+        QCOMPARE(f.saveAs("undone.qvd"), before);
 
         pressRedo(f, false);
         expectMark(f, true);
         QVERIFY(!redo->isEnabled());
-        QCOMPARE(save(f, "redone.qvd"), after);
+        QCOMPARE(f.saveAs("redone.qvd"), after);
 
         // Away from the saved state and back again: the mark and the close question follow.
         pressUndo(f);
@@ -207,7 +193,7 @@ private slots:
         UiFixture f;
         f.start();
         fillTable(f);
-        const QByteArray before = save(f, "before.qvd");
+        const QByteArray before = f.saveAs("before.qvd");
         QFile file(f.path("bad.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("c\t5\t5\t5\nnot a row\n");
@@ -220,7 +206,7 @@ private slots:
         QCOMPARE(f.command("editUndo")->text(), QStringLiteral("Undo Import text file"));
         pressUndo(f);
         expectMark(f, false);
-        QCOMPARE(save(f, "undone.qvd"), before);
+        QCOMPARE(f.saveAs("undone.qvd"), before);
     }
 
     // The commands follow the active window: each document has its own history.
