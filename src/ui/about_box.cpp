@@ -30,7 +30,7 @@ QLabel *redBoldLabel(const QString &text, int points, QWidget *parent)
 AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowIcon(programIcon());
 
     auto *icon = new QLabel(this);
@@ -38,10 +38,10 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     icon->setPixmap(programIconPixmap(64));
     auto *name = redBoldLabel(QStringLiteral("Quarvel"), 16, this);
     name->setObjectName(QStringLiteral("productName"));
-    auto *version = redBoldLabel(kVersionText, 11, this);
+    auto *version = redBoldLabel(tr("Version %1").arg(kVersion), 11, this);
     version->setObjectName(QStringLiteral("version"));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -9,7 +9,7 @@ class AboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    static inline const QString kVersionText = QStringLiteral("Version 4.5a");
+    static inline const QString kVersion = QStringLiteral("4.5a");
 
     explicit AboutBox(QWidget *parent = nullptr);
 

@@ -26,8 +26,10 @@ namespace {
 
 const char *const kEditNames[6] = {"groupLabel",  "dataColumn1", "dataColumn2",
                                    "dataColumn3", "dataColumn4", "sampleLabel"};
-const char *const kEditLabels[6] = {"Group Label",    "Data Column #1", "Data Column #2",
-                                    "Data Column #3", "Data Column #4", "Sample Label"};
+const char *const kEditLabels[6] = {
+    QT_TRANSLATE_NOOP("DataOptionsDialog", "Group Label"),    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #1"),
+    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #2"), QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #3"),
+    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #4"), QT_TRANSLATE_NOOP("DataOptionsDialog", "Sample Label")};
 const char *const kStartTexts[6] = {"Group label", "Bottom", "Left up", "Right", "Left down", "Sample labels"};
 const char *const kDefaultTitles[6] = {"Group label", "Bottom", "Left", "Right", "Down", "Sample label"};
 
@@ -47,7 +49,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     , m_chooseFont(std::move(chooseFont))
 {
     setObjectName(QStringLiteral("dataOptionsDialog"));
-    setWindowTitle(QStringLiteral("Data options"));
+    setWindowTitle(tr("Data options"));
     setModal(true);
 
     auto *titles = new QGridLayout;
@@ -56,7 +58,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
         edit->setObjectName(QString::fromLatin1(kEditNames[i]));
         edit->setMinimumWidth(160);
         limitLineField(edit, 99); // what a title field holds
-        auto *label = new QLabel(QString::fromLatin1(kEditLabels[i]));
+        auto *label = new QLabel(tr(kEditLabels[i]));
         label->setBuddy(edit);
         titles->addWidget(label, static_cast<int>(i), 0);
         titles->addWidget(edit, static_cast<int>(i), 1);
@@ -69,19 +71,19 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
             });
         }
     }
-    auto *defaults = new QPushButton(QStringLiteral("Defaults"));
+    auto *defaults = new QPushButton(tr("Defaults"));
     defaults->setObjectName(QStringLiteral("defaultsButton"));
     // Enter is OK's wherever the focus is on the page.
     defaults->setAutoDefault(false);
     connect(defaults, &QPushButton::clicked, this, &DataOptionsDialog::setDefaultTitles);
     titles->addWidget(defaults, 6, 1, Qt::AlignLeft);
-    auto *columnLabels = new QGroupBox(QStringLiteral("Column labels"));
+    auto *columnLabels = new QGroupBox(tr("Column labels"));
     columnLabels->setLayout(titles);
 
     auto *fonts = new QGridLayout;
-    const auto fontRow = [this, fonts](int row, const char *buttonName, const char *caption, const char *sampleName,
+    const auto fontRow = [this, fonts](int row, const char *buttonName, const QString &caption, const char *sampleName,
                                        FontSpec &font, FontSample *&sample) {
-        auto *button = new QPushButton(QString::fromLatin1(caption));
+        auto *button = new QPushButton(caption);
         button->setObjectName(QString::fromLatin1(buttonName));
         button->setAutoDefault(false);
         sample = new FontSample;
@@ -97,8 +99,8 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
         fonts->addWidget(button, row, 0);
         fonts->addWidget(sample, row, 1);
     };
-    fontRow(0, "dataFontButton", "Data font", "dataSample", m_dataFont, m_dataSample);
-    fontRow(1, "groupsFontButton", "Groups font", "groupsSample", m_groupsFont, m_groupsSample);
+    fontRow(0, "dataFontButton", tr("Data font"), "dataSample", m_dataFont, m_dataSample);
+    fontRow(1, "groupsFontButton", tr("Groups font"), "groupsSample", m_groupsFont, m_groupsSample);
     fonts->setColumnStretch(1, 1);
 
     m_decimalPrecision = makeNumberCombo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -112,7 +114,7 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     }
     auto *precisionLayout = new QVBoxLayout;
     precisionLayout->addWidget(m_decimalPrecision);
-    auto *precision = new QGroupBox(QStringLiteral("Decimal precision"));
+    auto *precision = new QGroupBox(tr("Decimal precision"));
     precision->setLayout(precisionLayout);
 
     auto *grid = new QWidget;
@@ -125,12 +127,12 @@ DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
     gridLayout->setRowStretch(2, 1);
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->addTab(grid, QStringLiteral("Data Grid"));
+    m_pages->addTab(grid, tr("Data Grid"));
 
     auto *buttons = new QDialogButtonBox;
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton *apply = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole);
+    QPushButton *ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton *apply = buttons->addButton(tr("&Apply"), QDialogButtonBox::ApplyRole);
     ok->setObjectName(QStringLiteral("okButton"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     apply->setObjectName(QStringLiteral("applyButton"));

@@ -101,7 +101,7 @@ protected:
 Thumbnail::Thumbnail(QWidget *parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("thumbnail"));
-    setToolTip(QStringLiteral("Double click to show the full image"));
+    setToolTip(tr("Double click to show the full image"));
     setAlignment(Qt::AlignCenter);
     setMinimumSize(1, 1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -121,7 +121,7 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     setMinimumSize(300, 200);
 
     m_dataGrid = new DataGrid(*m_document, this);
-    m_dataGrid->setToolTip(QStringLiteral("Double click to edit data, right click for edit menu"));
+    m_dataGrid->setToolTip(tr("Double click to edit data, right click for edit menu"));
     connect(m_dataGrid, &DataGrid::leftGrid, this, &DataWindow::updateTriangle);
     auto *headerTips = new HeaderTips(this);
     auto *headerStyle = new ElidingHeaderStyle;
@@ -139,9 +139,9 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
     tabsLayout->setSpacing(0);
     m_groupTabs = new QTabBar(m_tabsArea);
     m_groupTabs->setObjectName(QStringLiteral("groupTabs"));
-    m_groupTabs->addTab(QStringLiteral("Symbol"));
-    m_groupTabs->addTab(QStringLiteral("Color"));
-    m_groupTabs->addTab(QStringLiteral("Statistics"));
+    m_groupTabs->addTab(tr("Symbol"));
+    m_groupTabs->addTab(tr("Color"));
+    m_groupTabs->addTab(tr("Statistics"));
     m_groupTabs->setExpanding(false);
     connect(m_groupTabs, &QTabBar::currentChanged, this, &DataWindow::tabChanged);
     tabsLayout->addWidget(m_groupTabs);
@@ -162,7 +162,7 @@ DataWindow::DataWindow(std::unique_ptr<Document> document, UserPrompt &prompt, U
 
     m_fileInformation = new LimitedTextEdit(kFileInformationLimit, m_panel);
     m_fileInformation->setObjectName(QStringLiteral("fileInformation"));
-    m_fileInformation->setToolTip(QStringLiteral("File info here"));
+    m_fileInformation->setToolTip(tr("File info here"));
     m_fileInformation->setPlainText(m_document->fileInfo.left(kFileInformationLimit));
     connect(m_fileInformation, &QPlainTextEdit::textChanged, this, &DataWindow::fileInformationEdited);
     // A burst of typing is one command, kept when the box loses the focus (or Save takes the text).
@@ -200,11 +200,11 @@ void DataWindow::createPopupMenu()
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("dataGridMenu"));
-    connect(menu->addAction(QStringLiteral("Cut")), &QAction::triggered, this, &DataWindow::cutRequested);
-    connect(menu->addAction(QStringLiteral("Copy")), &QAction::triggered, this, &DataWindow::copyRequested);
-    connect(menu->addAction(QStringLiteral("Paste")), &QAction::triggered, this, &DataWindow::pasteRequested);
+    connect(menu->addAction(tr("Cut")), &QAction::triggered, this, &DataWindow::cutRequested);
+    connect(menu->addAction(tr("Copy")), &QAction::triggered, this, &DataWindow::copyRequested);
+    connect(menu->addAction(tr("Paste")), &QAction::triggered, this, &DataWindow::pasteRequested);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Update Triangle")), &QAction::triggered, this, [this] {
+    connect(menu->addAction(tr("Update Triangle")), &QAction::triggered, this, [this] {
         BusyCursor busy;
         updateTriangle();
     });

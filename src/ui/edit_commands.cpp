@@ -151,11 +151,11 @@ void MainWindow::editRecalculate()
     } rowPrompt(m_prompt);
     const RecalculateResult result = undoable::recalculate(window->document(), rowPrompt);
     if (result.stoppedAtRow > 0)
-        m_prompt.warn(result.error
-                          + QStringLiteral("\n\nRecalculate stopped at row %1: the rows above it were recalculated, "
-                                           "this row and the rows below it were not.")
+        m_prompt.warn(result.error + QStringLiteral("\n\n")
+                          + tr("Recalculate stopped at row %1: the rows above it were recalculated, "
+                               "this row and the rows below it were not.")
                                 .arg(result.stoppedAtRow),
-                      QStringLiteral("Warning"));
+                      tr("Warning"));
 }
 
 void MainWindow::editUpdateTriangle()

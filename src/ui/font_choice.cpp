@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -131,12 +132,13 @@ std::optional<ChosenFont> chooseScalableFont(QWidget *parent, const ChosenFont &
     ColorList *colors = nullptr;
     QGroupBox *effects = nullptr;
     for (QGroupBox *box : dialog.findChildren<QGroupBox *>()) {
-        if (box->title().contains(QStringLiteral("Effects")))
+        // The dialog's own caption, in whatever language Qt's translation gives it.
+        if (box->title().contains(QCoreApplication::translate("QFontDialog", "Effects")))
             effects = box;
     }
     if (auto *column = effects ? qobject_cast<QBoxLayout *>(effects->layout()) : nullptr) {
         auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("Color"), effects));
+        row->addWidget(new QLabel(QCoreApplication::translate("FontDialog", "Color"), effects));
         colors = new ColorList(effects);
         colors->setObjectName(QStringLiteral("fontColor"));
         colors->setColor(initial.color);

@@ -268,25 +268,25 @@ QString GroupsPanel::fittedText(const QString &text, int column) const
 QString GroupsPanel::headerText(int column) const
 {
     if (column == 0)
-        return QStringLiteral("Group");
+        return tr("Group");
     if (m_tab != StatisticsTab) {
         switch (column) {
-        case 1: return QStringLiteral("Symbol");
-        case 2: return QStringLiteral("Visible");
-        default: return QStringLiteral("Sample labels");
+        case 1: return tr("Symbol");
+        case 2: return tr("Visible");
+        default: return tr("Sample labels");
         }
     }
     if (column == 1)
-        return QStringLiteral("Number ");
+        return tr("Number ");
     // The title in the grid of the data column that the diagram puts on this axis.
     const int axis = column - 2;
     const std::array<std::int32_t, 4> axisOfColumn = m_document.diagramSettings.axisOfColumns();
     const std::array<int, 6> gridColumn = m_document.dataSettings.gridColumns();
     for (int k = 0; k < 4; ++k) {
         if (axisOfColumn[static_cast<std::size_t>(k)] == axis)
-            return QStringLiteral("Mean ") + m_document.table.cell(0, gridColumn[static_cast<std::size_t>(k + 1)]);
+            return tr("Mean %1").arg(m_document.table.cell(0, gridColumn[static_cast<std::size_t>(k + 1)]));
     }
-    return QStringLiteral("Mean ");
+    return tr("Mean %1").arg(QString());
 }
 
 QString GroupsPanel::statisticsText(int column, int group) const

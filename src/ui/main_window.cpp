@@ -28,33 +28,31 @@ namespace quarvel {
 
 namespace {
 
-const QString kWarning = QStringLiteral("Warning");
-
 // The places a save had to change, in one message; a long list is shortened.
 QString changedTextsMessage(const std::vector<ChangedText> &changes)
 {
     constexpr std::size_t kListed = 20;
-    QString text = QStringLiteral("These texts did not fit the file and were cut, or had characters the file "
+    QString text = MainWindow::tr("These texts did not fit the file and were cut, or had characters the file "
                                   "cannot hold replaced:");
     for (std::size_t i = 0; i < changes.size() && i < kListed; ++i) {
         const ChangedText &change = changes[i];
         text += QLatin1Char('\n');
         switch (change.place) {
         case ChangedText::Place::Cell:
-            text += QStringLiteral("row %1, column %2").arg(change.index).arg(change.column);
+            text += MainWindow::tr("row %1, column %2").arg(change.index).arg(change.column);
             break;
-        case ChangedText::Place::GroupName: text += QStringLiteral("group %1").arg(change.index + 1); break;
+        case ChangedText::Place::GroupName: text += MainWindow::tr("group %1").arg(change.index + 1); break;
         case ChangedText::Place::OverlayText:
-            text += QStringLiteral("overlay object %1, text").arg(change.index + 1);
+            text += MainWindow::tr("overlay object %1, text").arg(change.index + 1);
             break;
         case ChangedText::Place::OverlayFontName:
-            text += QStringLiteral("overlay object %1, font name").arg(change.index + 1);
+            text += MainWindow::tr("overlay object %1, font name").arg(change.index + 1);
             break;
-        case ChangedText::Place::FileInfo: text += QStringLiteral("file information"); break;
+        case ChangedText::Place::FileInfo: text += MainWindow::tr("file information"); break;
         }
     }
     if (changes.size() > kListed)
-        text += QStringLiteral("\nand %1 more").arg(changes.size() - kListed);
+        text += QLatin1Char('\n') + MainWindow::tr("and %1 more").arg(changes.size() - kListed);
     return text;
 }
 
@@ -76,7 +74,7 @@ MainWindow::MainWindow(UserPrompt &prompt, UserDialogs &dialogs, const UserLocal
     : QMainWindow(parent), m_prompt(prompt), m_dialogs(dialogs), m_locale(locale)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Quarvel 4.5"));
+    setWindowTitle(tr("Quarvel 4.5"));
     setWindowIcon(programIcon());
     setAcceptDrops(true);
 
@@ -222,7 +220,7 @@ bool MainWindow::openChosenFile(const OpenChoice &choice)
         QString message = kInvalidFileMessage;
         if (!outcome.reason.isEmpty())
             message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(choice.fileName), outcome.reason);
-        m_prompt.warn(message, kWarning);
+        m_prompt.warn(message, tr("Warning"));
         return false;
     }
     enableDocumentCommands();
@@ -247,12 +245,12 @@ bool MainWindow::saveChosenName(const QString &chosenName)
         QString message = kErrorWritingFileMessage;
         if (!result.error.isEmpty())
             message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(result.fileName), result.error);
-        m_prompt.warn(message, kWarning);
+        m_prompt.warn(message, tr("Warning"));
         return false;
     }
     window->documentSaved(chosenName);
     if (!result.changedTexts.empty())
-        m_prompt.warn(changedTextsMessage(result.changedTexts), kWarning);
+        m_prompt.warn(changedTextsMessage(result.changedTexts), tr("Warning"));
     return true;
 }
 
@@ -264,7 +262,7 @@ void MainWindow::importChosenFile(const QString &path)
     ImportResult result;
     run([&] { result = window->importTextFile(path); });
     if (!result.ok)
-        m_prompt.warn(kImportFailedMessage, kWarning);
+        m_prompt.warn(kImportFailedMessage, tr("Warning"));
 }
 
 void MainWindow::openDroppedFile(const QString &path)
@@ -308,7 +306,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         window->dataGrid()->finishEditing();
     const bool anyModified =
         std::any_of(windows.begin(), windows.end(), [](DataWindow *w) { return bool(w->document().modified); });
-    if (anyModified && !m_prompt.askOkCancel(QStringLiteral("There are unsaved data. Exit anyway?"), kWarning)) {
+    if (anyModified && !m_prompt.askOkCancel(tr("There are unsaved data. Exit anyway?"), tr("Warning"))) {
         event->ignore();
         return;
     }
@@ -336,13 +334,13 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::showSampleCount(int count)
 {
-    m_sampleCountPanel->setText(Document::kStatusPrefix + QString::number(count));
+    m_sampleCountPanel->setText(tr("Number of valid samples = %1").arg(count));
 }
 
 void MainWindow::setPasteMode(PasteMode mode)
 {
     m_pasteMode = mode;
-    m_pasteModePanel->setText(mode == PasteMode::Insert ? QStringLiteral("INSERT") : QStringLiteral("OVERWRITE"));
+    m_pasteModePanel->setText(mode == PasteMode::Insert ? tr("INSERT") : tr("OVERWRITE"));
     (mode == PasteMode::Insert ? m_commands.pasteInsert : m_commands.pasteOverwrite)->setChecked(true);
 }
 
