@@ -30,12 +30,12 @@ QAction *MainWindow::addCommand(const char *objectName, const QString &caption, 
 void MainWindow::createActions()
 {
     Commands &c = m_commands;
-    c.fileNew = addCommand("fileNew", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    c.fileOpen = addCommand("fileOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    c.fileSaveAs = addCommand("fileSaveAs", QStringLiteral("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_S));
-    c.windowClose = addCommand("windowClose", QStringLiteral("C&lose"));
-    c.fileImport = addCommand("fileImport", QStringLiteral("Import text file"));
-    c.fileExit = addCommand("fileExit", QStringLiteral("E&xit"));
+    c.fileNew = addCommand("fileNew", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    c.fileOpen = addCommand("fileOpen", tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    c.fileSaveAs = addCommand("fileSaveAs", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    c.windowClose = addCommand("windowClose", tr("C&lose"));
+    c.fileImport = addCommand("fileImport", tr("Import text file"));
+    c.fileExit = addCommand("fileExit", tr("E&xit"));
     connect(c.fileNew, &QAction::triggered, this, [this] { run([this] { fileNew(); }); });
     connect(c.fileOpen, &QAction::triggered, this, &MainWindow::fileOpen);
     connect(c.fileSaveAs, &QAction::triggered, this, &MainWindow::fileSaveAs);
@@ -46,23 +46,23 @@ void MainWindow::createActions()
     connect(c.fileImport, &QAction::triggered, this, &MainWindow::fileImport);
     connect(c.fileExit, &QAction::triggered, this, &QWidget::close);
 
-    c.editUndo = addCommand("editUndo", QStringLiteral("Undo"));
-    c.editRedo = addCommand("editRedo", QStringLiteral("Redo"));
+    c.editUndo = addCommand("editUndo", tr("Undo"));
+    c.editRedo = addCommand("editRedo", tr("Redo"));
     setUndoShortcuts(*c.editUndo, *c.editRedo);
-    c.editCut = addCommand("editCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    c.editCopy = addCommand("editCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    c.editPaste = addCommand("editPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    c.editSelectAll = addCommand("editSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    c.pasteInsert = addCommand("pasteInsert", QStringLiteral("Insert data"));
-    c.pasteOverwrite = addCommand("pasteOverwrite", QStringLiteral("Overwite data"));
-    c.insertRow = addCommand("insertRow", QStringLiteral("Insert row at cursor"));
-    c.clearCells = addCommand("clearCells", QStringLiteral("Clear selected cells"));
-    c.deleteRows = addCommand("deleteRows", QStringLiteral("&Delete selected rows"), QKeySequence(Qt::Key_Delete));
-    c.deleteRows->setToolTip(QStringLiteral("Delete"));
-    c.deleteRows->setStatusTip(QStringLiteral("Erases the selection"));
-    c.sortData = addCommand("sortData", QStringLiteral("Sort data"));
-    c.editRecalculate = addCommand("editRecalculate", QStringLiteral("Recalculate"));
-    c.editUpdateTriangle = addCommand("editUpdateTriangle", QStringLiteral("Update Triangle"));
+    c.editCut = addCommand("editCut", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    c.editCopy = addCommand("editCopy", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    c.editPaste = addCommand("editPaste", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    c.editSelectAll = addCommand("editSelectAll", tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    c.pasteInsert = addCommand("pasteInsert", tr("Insert data"));
+    c.pasteOverwrite = addCommand("pasteOverwrite", tr("Overwite data"));
+    c.insertRow = addCommand("insertRow", tr("Insert row at cursor"));
+    c.clearCells = addCommand("clearCells", tr("Clear selected cells"));
+    c.deleteRows = addCommand("deleteRows", tr("&Delete selected rows"), QKeySequence(Qt::Key_Delete));
+    c.deleteRows->setToolTip(tr("Delete"));
+    c.deleteRows->setStatusTip(tr("Erases the selection"));
+    c.sortData = addCommand("sortData", tr("Sort data"));
+    c.editRecalculate = addCommand("editRecalculate", tr("Recalculate"));
+    c.editUpdateTriangle = addCommand("editUpdateTriangle", tr("Update Triangle"));
     const auto bind = [this](QAction *action, void (MainWindow::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] { run([this, command] { (this->*command)(); }); });
     };
@@ -88,15 +88,15 @@ void MainWindow::createActions()
     connect(c.pasteInsert, &QAction::triggered, this, [this] { setPasteMode(PasteMode::Insert); });
     connect(c.pasteOverwrite, &QAction::triggered, this, [this] { setPasteMode(PasteMode::Overwrite); });
 
-    c.optionsTriangle = addCommand("optionsTriangle", QStringLiteral("Triangle"));
-    c.optionsData = addCommand("optionsData", QStringLiteral("Data"));
-    c.optionsAxis = addCommand("optionsAxis", QStringLiteral("Axis"));
-    c.optionsTicks = addCommand("optionsTicks", QStringLiteral("Ticks and numbers"));
-    c.optionsLegend = addCommand("optionsLegend", QStringLiteral("Legend"));
-    c.optionsSubtriangle = addCommand("optionsSubtriangle", QStringLiteral("Subtriangle"));
-    c.optionsAdvanced = addCommand("optionsAdvanced", QStringLiteral("Advanced"));
-    c.showOptions = addCommand("showOptions", QStringLiteral("Options"));
-    c.dataOptions = addCommand("dataOptions", QStringLiteral("Data options"));
+    c.optionsTriangle = addCommand("optionsTriangle", tr("Triangle"));
+    c.optionsData = addCommand("optionsData", tr("Data"));
+    c.optionsAxis = addCommand("optionsAxis", tr("Axis"));
+    c.optionsTicks = addCommand("optionsTicks", tr("Ticks and numbers"));
+    c.optionsLegend = addCommand("optionsLegend", tr("Legend"));
+    c.optionsSubtriangle = addCommand("optionsSubtriangle", tr("Subtriangle"));
+    c.optionsAdvanced = addCommand("optionsAdvanced", tr("Advanced"));
+    c.showOptions = addCommand("showOptions", tr("Options"));
+    c.dataOptions = addCommand("dataOptions", tr("Data options"));
     const std::pair<QAction *, OptionsPage> pages[] = {
         {c.optionsTriangle, OptionsPage::Triangle},       {c.optionsData, OptionsPage::Data},
         {c.optionsAxis, OptionsPage::Axis},               {c.optionsTicks, OptionsPage::TicksAndNumbers},
@@ -109,10 +109,10 @@ void MainWindow::createActions()
             emit dataOptionsRequested(window);
     });
 
-    c.windowShowImage = addCommand("windowShowImage", QStringLiteral("Show Image"));
-    c.windowCascade = addCommand("windowCascade", QStringLiteral("&Cascade"));
-    c.windowTileHorizontally = addCommand("windowTileHorizontally", QStringLiteral("Tile &Horizontally"));
-    c.windowTileVertically = addCommand("windowTileVertically", QStringLiteral("&Tile Vertically"));
+    c.windowShowImage = addCommand("windowShowImage", tr("Show Image"));
+    c.windowCascade = addCommand("windowCascade", tr("&Cascade"));
+    c.windowTileHorizontally = addCommand("windowTileHorizontally", tr("Tile &Horizontally"));
+    c.windowTileVertically = addCommand("windowTileVertically", tr("&Tile Vertically"));
     connect(c.windowShowImage, &QAction::triggered, this, [this] {
         if (DataWindow *window = activeDataWindow())
             run([window] { window->showImage(); });
@@ -122,10 +122,10 @@ void MainWindow::createActions()
     connect(c.windowTileVertically, &QAction::triggered, this, [this] { tileWindows(Qt::Vertical); });
     m_arrangeCommands = {c.windowCascade, c.windowTileHorizontally, c.windowTileVertically};
 
-    c.helpContents = addCommand("helpContents", QStringLiteral("&Contents"));
-    c.onlineHelp = addCommand("onlineHelp", QStringLiteral("Online help"));
-    c.versionCheck = addCommand("versionCheck", QStringLiteral("Version check"));
-    c.helpAbout = addCommand("helpAbout", QStringLiteral("About..."));
+    c.helpContents = addCommand("helpContents", tr("&Contents"));
+    c.onlineHelp = addCommand("onlineHelp", tr("Online help"));
+    c.versionCheck = addCommand("versionCheck", tr("Version check"));
+    c.helpAbout = addCommand("helpAbout", tr("About..."));
     auto *help = new HelpCommands(this);
     connect(c.helpContents, &QAction::triggered, help, &HelpCommands::contents);
     connect(c.onlineHelp, &QAction::triggered, help, &HelpCommands::onlineHelp);
@@ -143,7 +143,7 @@ void MainWindow::createActions()
 void MainWindow::createMenus()
 {
     const Commands &c = m_commands;
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({c.fileNew, c.fileOpen, c.fileSaveAs, c.windowClose});
     file->addSeparator();
@@ -151,13 +151,13 @@ void MainWindow::createMenus()
     file->addSeparator();
     file->addAction(c.fileExit);
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
     edit->addActions({c.editUndo, c.editRedo});
     edit->addSeparator();
     edit->addActions({c.editCut, c.editCopy, c.editPaste, c.editSelectAll});
     edit->addSeparator();
-    QMenu *pasteOptions = edit->addMenu(QStringLiteral("Paste options"));
+    QMenu *pasteOptions = edit->addMenu(tr("Paste options"));
     pasteOptions->setObjectName(QStringLiteral("pasteOptionsMenu"));
     pasteOptions->addActions({c.pasteInsert, c.pasteOverwrite});
     edit->addSeparator();
@@ -167,21 +167,21 @@ void MainWindow::createMenus()
     edit->addSeparator();
     edit->addAction(c.editUpdateTriangle);
 
-    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu *options = menuBar()->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("optionsMenu"));
-    m_imageOptionsMenu = options->addMenu(QStringLiteral("Image options"));
+    m_imageOptionsMenu = options->addMenu(tr("Image options"));
     m_imageOptionsMenu->setObjectName(QStringLiteral("imageOptionsMenu"));
     m_imageOptionsMenu->addActions({c.optionsTriangle, c.optionsData, c.optionsAxis, c.optionsTicks, c.optionsLegend,
                                     c.optionsSubtriangle, c.optionsAdvanced});
     options->addAction(c.dataOptions);
     m_documentCommands << m_imageOptionsMenu->menuAction();
 
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
     updateWindowMenu();
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addActions({c.helpContents, c.onlineHelp, c.versionCheck, c.helpAbout});
 }
@@ -241,7 +241,7 @@ void MainWindow::tileWindows(Qt::Orientation orientation)
 void MainWindow::createToolBar()
 {
     const Commands &c = m_commands;
-    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    QToolBar *bar = addToolBar(tr("Tools"));
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -259,24 +259,24 @@ void MainWindow::createToolBar()
             tool->setAutoRaise(true);
         }
     };
-    button(c.fileNew, QStringLiteral("New"), QStringLiteral("New document"), QStyle::SP_FileIcon);
-    button(c.fileOpen, QStringLiteral("Open"), {}, QStyle::SP_DialogOpenButton);
-    button(c.windowClose, QStringLiteral("Close"), {}, QStyle::SP_DialogCloseButton);
-    button(c.fileSaveAs, QStringLiteral("Save"), {}, QStyle::SP_DialogSaveButton);
+    button(c.fileNew, tr("New"), tr("New document"), QStyle::SP_FileIcon);
+    button(c.fileOpen, tr("Open"), {}, QStyle::SP_DialogOpenButton);
+    button(c.windowClose, tr("Close"), {}, QStyle::SP_DialogCloseButton);
+    button(c.fileSaveAs, tr("Save"), {}, QStyle::SP_DialogSaveButton);
     bar->addSeparator();
-    button(c.dataOptions, QStringLiteral("Data"), QStringLiteral("Show data options"), QStyle::SP_FileDialogDetailedView);
-    button(c.showOptions, QStringLiteral("Options"), QStringLiteral("Show triangle options"),
+    button(c.dataOptions, tr("Data"), tr("Show data options"), QStyle::SP_FileDialogDetailedView);
+    button(c.showOptions, tr("Options"), tr("Show triangle options"),
            QStyle::SP_FileDialogContentsView);
     bar->addSeparator();
-    button(c.windowShowImage, QStringLiteral("Image"), QStringLiteral("Show image window"), QStyle::SP_DesktopIcon);
+    button(c.windowShowImage, tr("Image"), tr("Show image window"), QStyle::SP_DesktopIcon);
 }
 
 void MainWindow::createStatusBar()
 {
-    m_pasteModePanel = new QLabel(QStringLiteral("INSERT"), this);
+    m_pasteModePanel = new QLabel(tr("INSERT"), this);
     m_pasteModePanel->setObjectName(QStringLiteral("pasteModePanel"));
     m_pasteModePanel->setFixedWidth(100);
-    m_sampleCountPanel = new QLabel(Document::kStatusPrefix + QString::number(0), this);
+    m_sampleCountPanel = new QLabel(tr("Number of valid samples = %1").arg(0), this);
     m_sampleCountPanel->setObjectName(QStringLiteral("sampleCountPanel"));
     statusBar()->addWidget(m_pasteModePanel);
     statusBar()->addWidget(m_sampleCountPanel, 1);
