@@ -17,9 +17,11 @@ struct FileTypeFilter
     const char *label;
     const char *pattern;
 };
-inline constexpr FileTypeFilter kOpenFileTypes[3] = {
-    {"Quarvel 3.0 files", "*.qvd"}, {"Quarvel 2.0 file", "*.qvo"}, {"Quarvel 1.0 files", "*.ter"}};
-inline constexpr FileTypeFilter kSaveFileType = {"Quarvel 3.0 files", "*.qvd"};
+// The labels are translated where the dialogs show them.
+inline constexpr FileTypeFilter kOpenFileTypes[3] = {{QT_TRANSLATE_NOOP("FileTypes", "Quarvel 3.0 files"), "*.qvd"},
+                                                     {QT_TRANSLATE_NOOP("FileTypes", "Quarvel 2.0 file"), "*.qvo"},
+                                                     {QT_TRANSLATE_NOOP("FileTypes", "Quarvel 1.0 files"), "*.ter"}};
+inline constexpr FileTypeFilter kSaveFileType = {QT_TRANSLATE_NOOP("FileTypes", "Quarvel 3.0 files"), "*.qvd"};
 inline constexpr const char *kOpenDefaultExtension = "*.qvo";
 inline constexpr const char *kSaveDefaultExtension = "*.qvd";
 

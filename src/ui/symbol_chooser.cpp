@@ -74,10 +74,10 @@ private:
 SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("symbolChooser"));
-    setWindowTitle(QStringLiteral("Symbols"));
+    setWindowTitle(tr("Symbols"));
 
-    auto *fontBox = new QGroupBox(QStringLiteral("Font"), this);
-    auto *fontLabel = new QLabel(QStringLiteral("Symbol font"), fontBox);
+    auto *fontBox = new QGroupBox(tr("Font"), this);
+    auto *fontLabel = new QLabel(tr("Symbol font"), fontBox);
     m_faces = new QComboBox(fontBox);
     m_faces->setObjectName(QStringLiteral("symbolFontList"));
     m_faces->addItems(offeredFaces());
@@ -86,16 +86,16 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     fontLayout->addWidget(fontLabel);
     fontLayout->addWidget(m_faces, 1);
 
-    m_baseFontOnly = new QCheckBox(QStringLiteral("Change base font only"), this);
+    m_baseFontOnly = new QCheckBox(tr("Change base font only"), this);
     m_baseFontOnly->setObjectName(QStringLiteral("baseFontOnly"));
 
-    m_symbolBox = new QGroupBox(QStringLiteral("Symbol"), this);
+    m_symbolBox = new QGroupBox(tr("Symbol"), this);
     m_symbolBox->setObjectName(QStringLiteral("symbolBox"));
     m_symbols = new SymbolList(m_symbolBox);
     auto *symbolLayout = new QVBoxLayout(m_symbolBox);
     symbolLayout->addWidget(m_symbols, 0, Qt::AlignHCenter);
 
-    m_sizeBox = new QGroupBox(QStringLiteral("Symbol size"), this);
+    m_sizeBox = new QGroupBox(tr("Symbol size"), this);
     m_sizeBox->setObjectName(QStringLiteral("symbolSizeBox"));
     m_size = new QSlider(Qt::Horizontal, m_sizeBox);
     m_size->setObjectName(QStringLiteral("symbolSize"));
@@ -115,13 +115,13 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     sizeLayout->addLayout(sliderLayout);
     sizeLayout->addWidget(m_preview, 0, Qt::AlignHCenter);
 
-    m_sizeForGroupOnly = new QCheckBox(QStringLiteral("Each point can have a diferent size"), this);
+    m_sizeForGroupOnly = new QCheckBox(tr("Each point can have a diferent size"), this);
     m_sizeForGroupOnly->setObjectName(QStringLiteral("sizeForGroupOnly"));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -15,19 +15,19 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("textInputDialog"));
-    setWindowTitle(QStringLiteral("Text Input"));
+    setWindowTitle(tr("Text Input"));
     auto *grid = new QGridLayout(this);
     m_textField = new QLineEdit(this);
     m_textField->setObjectName(QStringLiteral("textField"));
     limitLineField(m_textField, kMaxTextLength);
     m_textField->setMinimumWidth(260);
     grid->addWidget(m_textField, 0, 0, 1, 4);
-    m_fontButton = new QPushButton(QStringLiteral("Font"), this);
+    m_fontButton = new QPushButton(tr("Font"), this);
     m_fontButton->setObjectName(QStringLiteral("fontButton"));
     // Enter is OK's, also while the font button has the focus.
     m_fontButton->setAutoDefault(false);
     grid->addWidget(m_fontButton, 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Angle"), this), 1, 1, Qt::AlignRight);
+    grid->addWidget(new QLabel(tr("Angle"), this), 1, 1, Qt::AlignRight);
     m_angle = new QComboBox(this);
     m_angle->setObjectName(QStringLiteral("angle"));
     m_angle->setEditable(true);
@@ -36,10 +36,10 @@ TextInputDialog::TextInputDialog(QWidget *parent)
     m_angle->setCurrentIndex(0);
     limitLineField(m_angle->lineEdit(), 3);
     grid->addWidget(m_angle, 1, 2);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     grid->addWidget(m_ok, 2, 2);
     grid->addWidget(m_cancel, 2, 3);

@@ -3,6 +3,7 @@
 #include "ui/limited_text.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -12,7 +13,8 @@ namespace {
 
 QString filterText(const FileTypeFilter &type)
 {
-    return QStringLiteral("%1 (%2)").arg(QLatin1String(type.label), QLatin1String(type.pattern));
+    return QStringLiteral("%1 (%2)").arg(QCoreApplication::translate("FileTypes", type.label),
+                                         QLatin1String(type.pattern));
 }
 
 // The longest path the system takes.
@@ -67,7 +69,7 @@ QString saveFilter()
 
 QString importFilter()
 {
-    return QStringLiteral("Text files (*.txt)");
+    return QCoreApplication::translate("FileTypes", "Text files (*.txt)");
 }
 
 OpenFileType openFileTypeOfFilter(const QString &filter)
@@ -78,7 +80,7 @@ OpenFileType openFileTypeOfFilter(const QString &filter)
 
 std::optional<OpenChoice> QtUserDialogs::chooseDocumentToOpen(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open"));
+    QFileDialog dialog(parent, QCoreApplication::translate("UserDialogs", "Open"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(openFilters());
@@ -93,7 +95,7 @@ std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QStr
     // No default suffix here: the save command appends ".qvd" by its own rule and keeps the name
     // as chosen for the caption. It also asks before replacing, on the name it writes, which the
     // dialog cannot know.
-    QFileDialog dialog(parent, QStringLiteral("Save As"), startName, saveFilter());
+    QFileDialog dialog(parent, QCoreApplication::translate("UserDialogs", "Save As"), startName, saveFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -102,7 +104,7 @@ std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QStr
 
 std::optional<QString> QtUserDialogs::chooseTextFileToImport(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Import text file"), {}, importFilter());
+    QFileDialog dialog(parent, QCoreApplication::translate("UserDialogs", "Import text file"), {}, importFilter());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog);
