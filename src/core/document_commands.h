@@ -13,14 +13,15 @@
 // as the direct change did, and is not kept when it changes nothing.
 namespace quarvel::undoable {
 
-inline const QString kTriangleOptionsName = QStringLiteral("Triangle options");
-inline const QString kDataOptionsName = QStringLiteral("Data options");
-inline const QString kLabelFontName = QStringLiteral("Label font");
-inline const QString kGroupColorName = QStringLiteral("Group colour");
-inline const QString kGroupSymbolName = QStringLiteral("Group symbol");
-inline const QString kGroupVisibilityName = QStringLiteral("Group visibility");
-inline const QString kGroupLabelsName = QStringLiteral("Group labels");
-inline const QString kFileInformationName = QStringLiteral("File information");
+// The commands' names, which the windows translate for the Undo and Redo captions.
+inline const QString kTriangleOptionsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Triangle options"));
+inline const QString kDataOptionsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Data options"));
+inline const QString kLabelFontName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Label font"));
+inline const QString kGroupColorName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group colour"));
+inline const QString kGroupSymbolName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group symbol"));
+inline const QString kGroupVisibilityName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group visibility"));
+inline const QString kGroupLabelsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group labels"));
+inline const QString kFileInformationName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "File information"));
 
 // How a group is drawn: what the groups panel and the symbol chooser change.
 struct GroupLook

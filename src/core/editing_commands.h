@@ -12,16 +12,17 @@
 // Recalculate ask no confirmation here: they can be undone.
 namespace quarvel::undoable {
 
-inline const QString kTypingName = QStringLiteral("Typing");
-inline const QString kCutName = QStringLiteral("Cut");
-inline const QString kPasteName = QStringLiteral("Paste");
-inline const QString kInsertRowName = QStringLiteral("Insert row");
-inline const QString kClearCellsName = QStringLiteral("Clear cells");
-inline const QString kDeleteRowsName = QStringLiteral("Delete rows");
-inline const QString kSortDataName = QStringLiteral("Sort data");
-inline const QString kRecalculateName = QStringLiteral("Recalculate");
-inline const QString kMoveColumnName = QStringLiteral("Move column");
-inline const QString kMoveRowName = QStringLiteral("Move row");
+// The commands' names, which the windows translate for the Undo and Redo captions.
+inline const QString kTypingName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Typing"));
+inline const QString kCutName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Cut"));
+inline const QString kPasteName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Paste"));
+inline const QString kInsertRowName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Insert row"));
+inline const QString kClearCellsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Clear cells"));
+inline const QString kDeleteRowsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Delete rows"));
+inline const QString kSortDataName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Sort data"));
+inline const QString kRecalculateName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Recalculate"));
+inline const QString kMoveColumnName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Move column"));
+inline const QString kMoveRowName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Move row"));
 
 void setCellText(Document &document, int row, int column, QStringView text);
 CutResult cutSelection(Document &document, const CellRange &selection);

@@ -31,7 +31,7 @@ ImportResult importText(Document &document, std::string_view bytes, int threads 
 // import that wrote no row pushes nothing; one stopped by a rejected line keeps the rows before
 // it, as the plain import does, and Undo takes those back too.
 namespace undoable {
-inline const QString kImportName = QStringLiteral("Import text file");
+inline const QString kImportName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Import text file"));
 ImportResult importText(Document &document, std::string_view bytes, int threads = 0);
 ImportResult importTextFile(Document &document, const QString &path);
 } // namespace undoable

@@ -3,9 +3,21 @@
 #include "core/document_history.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 
 namespace quarvel {
+
+namespace {
+
+// The commands are named where they are made, in layers without translations; their names are
+// marked for the "UndoCommand" context there and translated here, where they are shown.
+QString commandName(const QString &name)
+{
+    return QCoreApplication::translate("UndoCommand", name.toUtf8().constData());
+}
+
+} // namespace
 
 void setUndoShortcuts(QAction &undo, QAction &redo)
 {
@@ -19,8 +31,10 @@ void followHistory(QAction &undo, QAction &redo, const DocumentHistory *history)
     const bool canRedo = history && history->canRedo();
     undo.setEnabled(canUndo);
     redo.setEnabled(canRedo);
-    undo.setText(canUndo ? QStringLiteral("Undo ") + history->undoText() : QStringLiteral("Undo"));
-    redo.setText(canRedo ? QStringLiteral("Redo ") + history->redoText() : QStringLiteral("Redo"));
+    undo.setText(canUndo ? QCoreApplication::translate("UndoActions", "Undo %1").arg(commandName(history->undoText()))
+                         : QCoreApplication::translate("UndoActions", "Undo"));
+    redo.setText(canRedo ? QCoreApplication::translate("UndoActions", "Redo %1").arg(commandName(history->redoText()))
+                         : QCoreApplication::translate("UndoActions", "Redo"));
 }
 
 } // namespace quarvel
