@@ -16,8 +16,10 @@ namespace quarvel {
 namespace {
 
 constexpr int kLastColumn = Table::kColumns - 1;
-const QString kIrreversible = QStringLiteral("This operation can't be reversed. Proceed?");
-const QString kWarning = QStringLiteral("Warning");
+// The windows translate the messages they show.
+const QString kIrreversible =
+    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "This operation can't be reversed. Proceed?"));
+const QString kWarning = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Warning"));
 
 void refreshModified(Document &document)
 {
@@ -467,8 +469,9 @@ RecalculateResult recalculateRows(Document &document, UserPrompt &prompt)
         bool ok = number(r, 2, a) && number(r, second, b) && number(r, third, c);
         const float sum = a + b + c;
         if (ok && (upper ? !(sum > 0) : sum == 0)) {
-            result.error = sum == 0 && a != 0 ? QStringLiteral("Floating point division by zero")
-                                              : QStringLiteral("Invalid floating point operation");
+            result.error = sum == 0 && a != 0
+                               ? QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Floating point division by zero"))
+                               : QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Invalid floating point operation"));
             ok = false;
         }
         if (!ok) {

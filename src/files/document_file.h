@@ -12,8 +12,9 @@ class QIODevice;
 
 namespace quarvel {
 
-inline const QString kInvalidFileMessage = QStringLiteral("Invalid file");
-inline const QString kErrorWritingFileMessage = QStringLiteral("Error writing file");
+// The windows translate these messages where they show them.
+inline const QString kInvalidFileMessage = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Invalid file"));
+inline const QString kErrorWritingFileMessage = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Error writing file"));
 
 // The layouts a document can be read from.
 enum class DocumentLayout { Current, Version40, Version30, Tagged, Untagged, FirstVersion };

@@ -52,7 +52,7 @@ QString saveStartName(const QString &documentFileName, const QString &currentFil
 // (after ".qvd" was appended), so a name typed with or without the extension asks alike. Empty
 // when nothing would be replaced.
 QString replaceQuestion(const QString &chosenName);
-inline const QString kReplaceCaption = QStringLiteral("Confirm Save As");
+inline const QString kReplaceCaption = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Confirm Save As"));
 
 // The file commands' share of the application state. currentFileName is application-wide: the
 // last successful Open or Save As of any document sets it.

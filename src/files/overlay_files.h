@@ -11,8 +11,9 @@
 
 namespace quarvel {
 
-inline const QString kWrongFileMessage = QStringLiteral("Wrong file");
-inline const QString kErrorWrittingFileMessage = QStringLiteral("Error writting file");
+// The windows translate these messages where they show them.
+inline const QString kWrongFileMessage = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Wrong file"));
+inline const QString kErrorWrittingFileMessage = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Error writting file"));
 
 // The two overlay file types of the open dialog: the chosen type, not the extension, picks the reader.
 enum class OverlayFileType { Extended, Text };

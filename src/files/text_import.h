@@ -9,8 +9,10 @@
 
 namespace quarvel {
 
+// The windows translate this message where they show it.
 inline const QString kImportFailedMessage =
-    QStringLiteral("Invalid file (you can only import a TAB delimited text file) or strange data found");
+    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Invalid file (you can only import a TAB delimited text file) or "
+                                                 "strange data found"));
 
 struct ImportResult
 {

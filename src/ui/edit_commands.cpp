@@ -3,6 +3,7 @@
 #include "ui/data_grid.h"
 #include "ui/data_window.h"
 #include "ui/main_window.h"
+#include "ui/message_box_prompt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -151,7 +152,7 @@ void MainWindow::editRecalculate()
     } rowPrompt(m_prompt);
     const RecalculateResult result = undoable::recalculate(window->document(), rowPrompt);
     if (result.stoppedAtRow > 0)
-        m_prompt.warn(result.error + QStringLiteral("\n\n")
+        m_prompt.warn(translatedMessage(result.error) + QStringLiteral("\n\n")
                           + tr("Recalculate stopped at row %1: the rows above it were recalculated, "
                                "this row and the rows below it were not.")
                                 .arg(result.stoppedAtRow),

@@ -9,6 +9,11 @@
 
 namespace quarvel {
 
+QString translatedMessage(const QString &text)
+{
+    return QCoreApplication::translate("Messages", text.toUtf8().constData());
+}
+
 int MessageBoxPrompt::titleBarWidth(const QString &caption, const QWidget *box)
 {
     // The window manager draws the caption beside the box's icon and its buttons; each of those
@@ -38,12 +43,14 @@ int runBox(QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def
 
 bool MessageBoxPrompt::askOkCancel(const QString &text, const QString &caption)
 {
-    return runBox(QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, text, caption) == QMessageBox::Ok;
+    return runBox(QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, translatedMessage(text),
+                  translatedMessage(caption))
+           == QMessageBox::Ok;
 }
 
 void MessageBoxPrompt::warn(const QString &text, const QString &caption)
 {
-    runBox(QMessageBox::Ok, QMessageBox::Ok, text, caption);
+    runBox(QMessageBox::Ok, QMessageBox::Ok, translatedMessage(text), translatedMessage(caption));
 }
 
 } // namespace quarvel

@@ -8,6 +8,11 @@ class QWidget;
 
 namespace quarvel {
 
+// A message the file and document layers wrote, in the user's language: those layers have no
+// translations and mark their messages for the "Messages" context instead. Any other text comes
+// back as it is.
+QString translatedMessage(const QString &text);
+
 // The program's message boxes as real dialogs, modal over the active window.
 class MessageBoxPrompt final : public UserPrompt
 {
