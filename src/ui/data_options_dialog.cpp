@@ -26,10 +26,12 @@ namespace {
 
 const char *const kEditNames[6] = {"groupLabel",  "dataColumn1", "dataColumn2",
                                    "dataColumn3", "dataColumn4", "sampleLabel"};
-const char *const kEditLabels[6] = {
-    QT_TRANSLATE_NOOP("DataOptionsDialog", "Group Label"),    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #1"),
-    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #2"), QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #3"),
-    QT_TRANSLATE_NOOP("DataOptionsDialog", "Data Column #4"), QT_TRANSLATE_NOOP("DataOptionsDialog", "Sample Label")};
+const char *const kEditLabels[6] = {QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Group Label"),
+                                    QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Data Column #1"),
+                                    QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Data Column #2"),
+                                    QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Data Column #3"),
+                                    QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Data Column #4"),
+                                    QT_TRANSLATE_NOOP("quarvel::DataOptionsDialog", "Sample Label")};
 const char *const kStartTexts[6] = {"Group label", "Bottom", "Left up", "Right", "Left down", "Sample labels"};
 const char *const kDefaultTitles[6] = {"Group label", "Bottom", "Left", "Right", "Down", "Sample label"};
 

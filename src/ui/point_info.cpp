@@ -111,7 +111,7 @@ QStringList pointInfoLines(const SampleList &samples, const std::vector<NearSamp
     for (const NearSample &n : near) {
         const Sample &s = samples[n.index];
         const std::size_t sideAxis = s.kind == Triangle::Lower ? 3 : 1;
-        lines.append(QCoreApplication::translate("PointInfo", "Sample #%1: ").arg(n.number) + captions[0]
+        lines.append(QCoreApplication::translate("quarvel::PointInfo", "Sample #%1: ").arg(n.number) + captions[0]
                      + QLatin1Char('=') + part(s.parts[0]) + QLatin1Char(' ') + captions[sideAxis] + QLatin1Char('=')
                      + part(s.parts[sideAxis]) + QLatin1Char(' ') + captions[2] + QLatin1Char('=') + part(s.parts[2]));
     }

@@ -28,10 +28,10 @@ namespace quarvel {
 
 namespace {
 
-const char *const kAxisNames[4] = {QT_TRANSLATE_NOOP("TriangleOptionsDialog", "Bottom Axis"),
-                                   QT_TRANSLATE_NOOP("TriangleOptionsDialog", "Left Axis"),
-                                   QT_TRANSLATE_NOOP("TriangleOptionsDialog", "Right Axis"),
-                                   QT_TRANSLATE_NOOP("TriangleOptionsDialog", "Down Axis")};
+const char *const kAxisNames[4] = {QT_TRANSLATE_NOOP("quarvel::TriangleOptionsDialog", "Bottom Axis"),
+                                   QT_TRANSLATE_NOOP("quarvel::TriangleOptionsDialog", "Left Axis"),
+                                   QT_TRANSLATE_NOOP("quarvel::TriangleOptionsDialog", "Right Axis"),
+                                   QT_TRANSLATE_NOOP("quarvel::TriangleOptionsDialog", "Down Axis")};
 
 template <typename W>
 W *named(W *widget, const char *objectName)
