@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,14 @@ using ImportProgress = std::function<bool(std::int64_t done, std::int64_t total)
 
 enum class TextEncoding { Utf8, Windows1252, System };
 enum class Delimiter { Tab, Comma, Semicolon, Space, Whitespace, Other };
+
+// What a delimited text file may hold before the reader gives up with a clear message rather
+// than run out of memory or time: a record (a line, or lines joined by a quoted field) of at most
+// 512 KB (16,384 columns of long numbers fit), at most 16,384 columns (what spreadsheets hold),
+// at most 2^30 rows (what the table holds).
+inline constexpr std::size_t kRecordByteLimit = std::size_t(512) << 10;
+inline constexpr int kColumnLimit = 16384;
+inline constexpr std::int64_t kRowLimit = std::int64_t(1) << 30;
 
 struct DelimitedTextOptions
 {
@@ -104,7 +113,8 @@ std::optional<PartExpression> parsePartExpression(QStringView text, const QStrin
 
 struct ColumnMapping
 {
-    int groupColumn = -1; // -1: no group column
+    int groupColumn = -1; // -1: no group column, every row is in groupForAll
+    QString groupForAll = QStringLiteral("Samples");
     std::vector<PartExpression> parts; // three for a triangle, four for a diamond
     int labelColumn = -1; // -1: no label column
 };
@@ -123,12 +133,18 @@ struct MappingSummary
 };
 MappingSummary summarizeMapping(const CellGrid &grid, const TableLayout &layout, const ColumnMapping &mapping);
 
+// What a table cell takes: longer cells are cut, as the cell editors and Paste cut them.
+inline constexpr int kImportedCellLimit = 500;
+
 struct MappedImportResult
 {
     bool ok = false;
     bool cancelled = false;
     std::int64_t rowsImported = 0;
     ImportProblem problem;
+    std::int64_t cellsCut = 0; // cells longer than kImportedCellLimit characters
+    // For the user after a successful import: cut cells, titles cut or with replaced characters.
+    QStringList notes;
 };
 
 // Replaces the document's rows with the mapped rows of the grid, sets the column titles from
