@@ -1,12 +1,16 @@
 // Writes the example documents shipped with Quarvel: a sandstone triangle with five groups,
-// sample labels and an overlay, and a water-chemistry diamond over four parts. The data are made
-// up, from a fixed seed, so every run writes the same files.
+// sample labels and an overlay, and a water-chemistry diamond over four parts, whose data are made
+// up from a fixed seed, so every run writes the same files; and, given the folder of published
+// data sets, a soil-texture triangle and the cations of river waters in meq/L, read from those
+// files as published through a column mapping, as the import does.
 //
-//     make_examples OUTPUT_FOLDER
+//     make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]
 
 #include "core/document.h"
+#include "files/data_import.h"
 #include "files/document_file.h"
 #include "files/field_values.h"
+#include "files/file_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -211,6 +215,106 @@ std::unique_ptr<Document> waters()
     return owned;
 }
 
+// A published data file read through a column mapping, as the import dialog and quarvel-cli do.
+struct Mapping
+{
+    const char *group;
+    std::vector<const char *> parts;
+    const char *label; // none: a label on each of hundreds of points would hide them
+};
+
+std::unique_ptr<Document> importPublished(const QString &path, const Mapping &given)
+{
+    const FileBytes file(path);
+    if (!file.bytes()) {
+        std::fprintf(stderr, "make_examples: cannot read %s\n", qPrintable(path));
+        return nullptr;
+    }
+    const DetectedLayout layout = detectTextLayout(*file.bytes());
+    CellGrid grid;
+    ImportProblem problem;
+    ColumnMapping mapping;
+    bool ok = readDelimitedText(*file.bytes(), layout.text, grid, problem);
+    const QStringList titles = columnTitles(grid, layout.table);
+    auto column = [&](const char *name) {
+        const std::optional<int> found = findMappedColumn(QString::fromUtf8(name), titles, &problem.reason);
+        ok = ok && found;
+        return found.value_or(-1);
+    };
+    if (ok) {
+        mapping.groupColumn = column(given.group);
+        mapping.labelColumn = given.label ? column(given.label) : -1;
+    }
+    for (const char *text : given.parts) {
+        std::optional<PartExpression> part;
+        if (ok)
+            part = parsePartExpression(QString::fromUtf8(text), titles, &problem.reason);
+        ok = ok && part;
+        if (part)
+            mapping.parts.push_back(std::move(*part));
+    }
+    auto document = std::make_unique<Document>(UserLocale::point());
+    if (ok) {
+        const MappedImportResult result = importMapped(*document, grid, layout.table, mapping);
+        ok = result.ok;
+        if (!ok)
+            problem = result.problem;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "make_examples: %s\n", qPrintable(problem.describe(path)));
+        return nullptr;
+    }
+    return document;
+}
+
+// Okabe and Ito's colours, told apart with the common kinds of colour blindness; one a group, in
+// the order the groups are listed.
+void colourGroups(Document &document, int symbolSize)
+{
+    static const ColorRef palette[] = {rgbColor(230, 159, 0),  rgbColor(86, 180, 233), rgbColor(0, 158, 115),
+                                       rgbColor(0, 114, 178),  rgbColor(213, 94, 0),   rgbColor(204, 121, 167),
+                                       rgbColor(0, 0, 0),      rgbColor(240, 228, 66)};
+    static const int symbols[] = {108, 110, 117, 171, 164, 113, 161, 168};
+    for (int i = 0; i < document.groupList.size(); ++i) {
+        Group &group = document.groupList.group(i);
+        group.color = palette[i % 8];
+        group.symbol = symbols[i % 8];
+        group.symbolSize = symbolSize;
+    }
+    document.updateTriangle();
+    document.modified = false;
+}
+
+// European agricultural soils by sand, silt and clay, grouped by the data set's soil class.
+std::unique_ptr<Document> soilTexture(const QDir &realData)
+{
+    std::unique_ptr<Document> document =
+        importPublished(realData.filePath(QStringLiteral("gemas-soil-texture/original/gemas.R-export.csv")),
+                        {"soilclass", {"sand", "clay", "silt"}, nullptr});
+    if (!document)
+        return nullptr;
+    colourGroups(*document, 8);
+    document->fileInfo = QStringLiteral("Example: GEMAS agricultural soils of Europe (R package robCompositions, GPL). "
+                                        "Group: soil class. Soils without a texture analysis (NA) or a soil class are "
+                                        "marked in the grid and left out.");
+    return document;
+}
+
+// River waters of the Llobregat basin by their cations, mg/L turned into meq/L by the mapping.
+std::unique_ptr<Document> waterCations(const QDir &realData)
+{
+    std::unique_ptr<Document> document =
+        importPublished(realData.filePath(QStringLiteral("llobregat-hydrochem/original/Hydrochem.txt")),
+                        {"Location", {"Ca/20.039", "Mg/12.1525", "Na/22.98977+K/39.0983"}, nullptr});
+    if (!document)
+        return nullptr;
+    colourGroups(*document, 10);
+    document->fileInfo = QStringLiteral("Example: Llobregat river basin waters, Otero et al. 2005 (R package "
+                                        "compositions, GPL). Parts: Ca/20.039, Mg/12.1525 and Na/22.98977 + "
+                                        "K/39.0983, mg/L as meq/L. Group: location.");
+    return document;
+}
+
 bool save(const Document &document, const QString &path)
 {
     const SaveResult result = saveDocument(document, path);
@@ -228,8 +332,8 @@ bool save(const Document &document, const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_examples OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -237,5 +341,13 @@ int main(int argc, char *argv[])
         return 1;
     const bool ok = save(*sandstones(), folder.filePath(QStringLiteral("triangle.qvd")))
         && save(*waters(), folder.filePath(QStringLiteral("diamond.qvd")));
-    return ok ? 0 : 1;
+    if (!ok || argc == 2)
+        return ok ? 0 : 1;
+    const QDir realData(QString::fromLocal8Bit(argv[2]));
+    const std::unique_ptr<Document> soils = soilTexture(realData);
+    const std::unique_ptr<Document> cations = waterCations(realData);
+    return soils && cations && save(*soils, folder.filePath(QStringLiteral("soil-texture.qvd")))
+                   && save(*cations, folder.filePath(QStringLiteral("water-cations.qvd")))
+               ? 0
+               : 1;
 }
