@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,25 @@ public:
         m_lines.reserve(rows);
     }
     std::size_t textBytes() const { return m_text.size(); }
+    // The rows of another grid after these, their source lines moved on by `lineOffset`: how
+    // the parts of a file read side by side are joined.
+    void append(const CellGrid &other, std::int64_t lineOffset)
+    {
+        const std::size_t textBase = m_text.size();
+        const std::size_t cellBase = m_cellEnds.size();
+        m_text.append(other.m_text);
+        m_cellEnds.resize(cellBase + other.m_cellEnds.size());
+        for (std::size_t i = 0; i < other.m_cellEnds.size(); ++i)
+            m_cellEnds[cellBase + i] = textBase + other.m_cellEnds[i];
+        const std::size_t rowBase = m_rowEnds.size();
+        m_rowEnds.resize(rowBase + other.m_rowEnds.size());
+        m_lines.resize(rowBase + other.m_lines.size());
+        for (std::size_t i = 0; i < other.m_rowEnds.size(); ++i) {
+            m_rowEnds[rowBase + i] = cellBase + other.m_rowEnds[i];
+            m_lines[rowBase + i] = lineOffset + other.m_lines[i];
+        }
+        m_columns = std::max(m_columns, other.m_columns);
+    }
 
 private:
     std::size_t rowStart(int row) const { return row == 0 ? 0 : m_rowEnds[std::size_t(row) - 1]; }

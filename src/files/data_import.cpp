@@ -3,12 +3,11 @@
 #include "core/codepage.h"
 #include "core/parallel.h"
 #include "core/table_commands.h"
-#include "core/text_lengths.h"
 #include "files/delimited_text.h"
 #include "files/field_values.h"
 
 #include <algorithm>
-#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -43,14 +42,6 @@ bool cutToLimit(std::string_view &text)
     return false;
 }
 
-// The mapped rows of one stretch: each row's six texts (lengths, then bytes), back to back.
-struct MappedRows
-{
-    std::string bytes;
-    int rows = 0;
-    std::int64_t cellsCut = 0;
-};
-
 class RowMapper
 {
 public:
@@ -61,7 +52,8 @@ public:
         m_groupForAll = mapping.groupForAll.toStdString();
     }
 
-    void map(int row, MappedRows &out)
+    // Grid row `row` into table row `tableRow`; returns how many cells were cut.
+    int map(int row, int tableRow, Table::RowWriter &writer)
     {
         std::string_view texts[6];
         if (m_mapping.groupColumn >= 0)
@@ -73,13 +65,14 @@ public:
             texts[1 + p] = part(row, m_mapping.parts[p], m_parts[p]);
         if (m_mapping.labelColumn >= 0)
             texts[5] = m_grid.cell(row, m_mapping.labelColumn);
-        for (std::string_view &text : texts)
-            out.cellsCut += cutToLimit(text) ? 1 : 0;
-        for (const std::string_view text : texts)
-            appendTextLength(out.bytes, text.size());
-        for (const std::string_view text : texts)
-            out.bytes.append(text);
-        ++out.rows;
+        int cut = 0;
+        Table::RowTexts row6;
+        for (std::size_t c = 0; c < 6; ++c) {
+            cut += cutToLimit(texts[c]) ? 1 : 0;
+            row6[c + 1] = texts[c];
+        }
+        writer.setRowUtf8(tableRow, row6);
+        return cut;
     }
 
 private:
@@ -109,7 +102,14 @@ private:
         }
         if (!std::isfinite(sum))
             return "overflow";
-        buffer = generalNumberText(sum, m_documentSeparator);
+        // 15 significant digits, as the grid shows them and the evaluation reads them quickest.
+        char text[32];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, sum, std::chars_format::general, 15);
+        buffer.assign(text, written.ptr);
+        if (m_documentSeparator != '.') {
+            if (const std::size_t point = buffer.find('.'); point != std::string::npos)
+                buffer[point] = m_documentSeparator;
+        }
         return buffer;
     }
 
@@ -147,69 +147,41 @@ std::optional<ImportProblem> checkMapping(const CellGrid &grid, const ColumnMapp
     return std::nullopt;
 }
 
-// Every data row mapped, in stretches of rows, with a look at the progress between blocks.
-// Nothing when cancelled.
-std::optional<std::vector<MappedRows>> mapRows(const CellGrid &grid, const TableLayout &layout,
-                                               const ColumnMapping &mapping, char documentSeparator,
-                                               const ImportProgress &progress)
+// Every data row mapped into rows 1.. of a new table, on every core, with a look at the progress
+// between blocks of rows. Nothing when cancelled.
+std::optional<Table> mapRows(const CellGrid &grid, const TableLayout &layout, const ColumnMapping &mapping,
+                             char documentSeparator, const ImportProgress &progress, std::int64_t &cellsCut)
 {
     const int first = std::min(firstDataRow(layout), grid.rowCount());
     const int rows = grid.rowCount() - first;
-    std::vector<MappedRows> stretches;
+    std::optional<Table> table(std::in_place, std::max(rows + 1, Document::kNewRowCount));
+    const int threads = threadsFor(rows, kRowsPerThread);
+    std::vector<Table::RowWriter> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.push_back(table->rowWriter());
+    std::vector<std::int64_t> cut(static_cast<std::size_t>(threads), 0);
     for (int block = 0; block < rows; block += kBlockRows) {
         if (progress && !progress(block, rows))
             return std::nullopt;
         const int blockRows = std::min(kBlockRows, rows - block);
-        const int threads = threadsFor(blockRows, kRowsPerThread);
-        const std::size_t at = stretches.size();
-        stretches.resize(at + static_cast<std::size_t>(threads));
-        inParallel(threads, [&](int t) {
-            MappedRows &out = stretches[at + static_cast<std::size_t>(t)];
-            const int from = first + block + stretchStart(blockRows, threads, t);
-            const int to = first + block + stretchStart(blockRows, threads, t + 1);
-            const std::size_t cells = grid.textBytes() / static_cast<std::size_t>(std::max(grid.rowCount(), 1));
-            out.bytes.reserve(static_cast<std::size_t>(to - from) * (cells + 8));
+        const int blockThreads = std::min(threads, threadsFor(blockRows, kRowsPerThread / 2));
+        inParallel(blockThreads, [&](int t) {
+            const int from = block + stretchStart(blockRows, blockThreads, t);
+            const int to = block + stretchStart(blockRows, blockThreads, t + 1);
             RowMapper mapper(grid, layout, mapping, documentSeparator);
+            Table::RowWriter &writer = writers[static_cast<std::size_t>(t)];
+            std::int64_t &cells = cut[static_cast<std::size_t>(t)];
             for (int r = from; r < to; ++r)
-                mapper.map(r, out);
+                cells += mapper.map(first + r, r + 1, writer);
         });
     }
     if (progress && !progress(rows, rows))
         return std::nullopt;
-    return stretches;
-}
-
-// The mapped rows into rows 1.. of a table that is blank there, on several threads.
-void writeRows(Table &table, const std::vector<MappedRows> &stretches)
-{
-    std::vector<int> firstRows(stretches.size() + 1, 1);
-    for (std::size_t i = 0; i < stretches.size(); ++i)
-        firstRows[i + 1] = firstRows[i] + stretches[i].rows;
-    const int threads = threadsFor(firstRows.back() - 1, kRowsPerThread);
-    std::vector<Table::RowWriter> writers;
-    for (int t = 0; t < threads; ++t)
-        writers.push_back(table.rowWriter());
-    const int count = static_cast<int>(stretches.size());
-    inParallel(threads, [&](int t) {
-        Table::RowWriter &writer = writers[static_cast<std::size_t>(t)];
-        Table::RowTexts texts;
-        for (int s = stretchStart(count, threads, t); s < stretchStart(count, threads, t + 1); ++s) {
-            const MappedRows &stretch = stretches[static_cast<std::size_t>(s)];
-            const char *p = stretch.bytes.data();
-            for (int r = 0; r < stretch.rows; ++r) {
-                std::size_t lengths[6];
-                for (std::size_t &length : lengths)
-                    length = readTextLength(p);
-                for (std::size_t c = 0; c < 6; ++c) {
-                    texts[c + 1] = std::string_view(p, lengths[c]);
-                    p += lengths[c];
-                }
-                writer.setRowUtf8(firstRows[static_cast<std::size_t>(s)] + r, texts);
-            }
-        }
-    });
     for (Table::RowWriter &writer : writers)
-        table.takeTexts(writer);
+        table->takeTexts(writer);
+    for (const std::int64_t c : cut)
+        cellsCut += c;
+    return table;
 }
 
 // The titles the mapping gives the table's columns, where it gives one: the column's title, or
@@ -260,7 +232,7 @@ DataSettings settingsWithTitles(const DataSettings &settings, const std::array<s
 
 struct PreparedImport
 {
-    std::vector<MappedRows> stretches;
+    Table table;
     int rows = 0;
     DataSettings settings;
 };
@@ -279,18 +251,13 @@ std::optional<PreparedImport> prepare(const Document &document, const CellGrid &
         result.problem = {QStringLiteral("the file has more than %1 rows").arg(kRowLimit), 0, 0, {}};
         return std::nullopt;
     }
-    std::optional<std::vector<MappedRows>> stretches =
-        mapRows(grid, layout, mapping, document.locale().decimalSeparator(), progress);
-    if (!stretches) {
+    std::optional<Table> table =
+        mapRows(grid, layout, mapping, document.locale().decimalSeparator(), progress, result.cellsCut);
+    if (!table) {
         result.cancelled = true;
         return std::nullopt;
     }
-    PreparedImport prepared;
-    prepared.stretches = std::move(*stretches);
-    for (const MappedRows &stretch : prepared.stretches) {
-        prepared.rows += stretch.rows;
-        result.cellsCut += stretch.cellsCut;
-    }
+    PreparedImport prepared{std::move(*table), static_cast<int>(dataRows), {}};
     if (result.cellsCut > 0)
         result.notes << QStringLiteral("%1 cells were longer than %2 characters and were cut.")
                             .arg(result.cellsCut)
@@ -304,14 +271,8 @@ std::optional<PreparedImport> prepare(const Document &document, const CellGrid &
 // least the rows of a new document, titles from the settings.
 void store(Document &document, PreparedImport &prepared)
 {
-    Table &table = document.table;
     document.changes.tableAboutToBeReset();
-    const int rows = std::max(prepared.rows + 1, Document::kNewRowCount);
-    // Blank rows, which writers from several threads may fill.
-    table.setRowCount(1);
-    table.setRowCount(rows);
-    writeRows(table, prepared.stretches);
-    prepared.stretches = {};
+    document.table = std::move(prepared.table);
     document.changes.tableReset();
     document.dataSettings = prepared.settings;
     document.applyDataSettings();

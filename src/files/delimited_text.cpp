@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/number_format.h"
+#include "core/parallel.h"
 
 #include <QStringDecoder>
 
@@ -126,6 +127,8 @@ public:
     }
 
     std::size_t at() const { return m_at; }
+    // Line ends passed so far.
+    std::int64_t lineEnds() const { return m_line - 1; }
 
 private:
     bool atDelimiter() const
@@ -213,12 +216,13 @@ private:
 
 // Reads records until the end, a fault, a cancel or `maxRows` rows. False on a fault or cancel.
 bool parseRecords(std::string_view text, const DelimitedTextOptions &options, CellGrid &grid, ImportProblem &problem,
-                  const ImportProgress &progress, std::int64_t maxRows)
+                  const ImportProgress &progress, std::int64_t maxRows, std::int64_t *lineEnds = nullptr,
+                  std::int64_t rowsBefore = 0)
 {
     RecordParser parser(text, options);
     std::int64_t line = 0;
     for (std::int64_t rows = 0; rows < maxRows; ++rows) {
-        if (rows >= kRowLimit) {
+        if (rowsBefore + rows >= kRowLimit) {
             problem = {QStringLiteral("the file has more than %1 rows").arg(kRowLimit), line + 1, 0, {}};
             return false;
         }
@@ -229,9 +233,71 @@ bool parseRecords(std::string_view text, const DelimitedTextOptions &options, Ce
         }
         switch (parser.next(grid, line, problem)) {
         case RecordParser::Result::Row: break;
-        case RecordParser::Result::End: return true;
+        case RecordParser::Result::End:
+            if (lineEnds)
+                *lineEnds = parser.lineEnds();
+            return true;
         case RecordParser::Result::Fault: return false;
         }
+    }
+    return true;
+}
+
+// A file without quotes has a record on each line, so it can be cut after any LF and its parts
+// read side by side; the parts are joined in order and the first fault wins, as when one thread
+// reads. Windows of a few megabytes a core keep the progress (and the cancel) going.
+constexpr std::size_t kBytesPerPart = std::size_t(8) << 20;
+
+bool parseInParts(std::string_view text, const DelimitedTextOptions &options, CellGrid &grid, ImportProblem &problem,
+                  const ImportProgress &progress, int threads)
+{
+    std::int64_t lineBase = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (progress && !progress(static_cast<std::int64_t>(at), static_cast<std::int64_t>(text.size()))) {
+            problem = {};
+            return false;
+        }
+        // The window's parts, each ending after an LF (the last one perhaps at the end of the text).
+        std::vector<std::size_t> starts{at};
+        for (int t = 0; t < threads && starts.back() < text.size(); ++t) {
+            const std::size_t from = std::min(starts.back() + kBytesPerPart, text.size());
+            const std::size_t lf = from < text.size() ? text.find('\n', from) : std::string_view::npos;
+            starts.push_back(lf == std::string_view::npos ? text.size() : lf + 1);
+        }
+        const std::size_t parts = starts.size() - 1;
+        struct Part
+        {
+            CellGrid grid;
+            ImportProblem problem;
+            std::int64_t lineEnds = 0;
+            bool ok = true;
+        };
+        std::vector<Part> done(parts);
+        inParallel(static_cast<int>(parts), [&](int t) {
+            const auto i = static_cast<std::size_t>(t);
+            Part &part = done[i];
+            const std::string_view piece = text.substr(starts[i], starts[i + 1] - starts[i]);
+            part.grid.reserve(piece.size(), piece.size() / 4, piece.size() / 16);
+            part.ok = parseRecords(piece, options, part.grid, part.problem, {}, kRowLimit + 1, &part.lineEnds,
+                                   grid.rowCount());
+        });
+        for (Part &part : done) {
+            if (!part.ok) {
+                problem = part.problem;
+                if (problem.line > 0)
+                    problem.line += lineBase;
+                return false;
+            }
+            if (std::int64_t(grid.rowCount()) + part.grid.rowCount() >= kRowLimit) {
+                problem = {QStringLiteral("the file has more than %1 rows").arg(kRowLimit), lineBase + 1, 0, {}};
+                return false;
+            }
+            grid.append(part.grid, lineBase);
+            lineBase += part.lineEnds;
+            part.grid = CellGrid();
+        }
+        at = starts.back();
     }
     return true;
 }
@@ -245,21 +311,9 @@ std::string_view withoutBom(std::string_view bytes)
 
 } // namespace
 
-std::string_view trimmedCell(std::string_view cell)
-{
-    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
-        cell.remove_prefix(1);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
-    return cell;
-}
-
-std::optional<double> fileNumber(std::string_view cell, char separator)
+std::optional<double> otherFileNumber(std::string_view cell, char separator)
 {
     cell = trimmedCell(cell);
-    double value;
-    if (plainDecimal(cell, separator, value))
-        return value;
     if (cell.empty())
         return std::nullopt;
     static const UserLocale point('.');
@@ -373,7 +427,10 @@ bool readDelimitedText(std::string_view bytes, const DelimitedTextOptions &optio
     const auto sampleLines = static_cast<std::size_t>(std::count(text.begin(), text.begin() + std::ptrdiff_t(sample), '\n')) + 1;
     const std::size_t rows = text.size() / std::max<std::size_t>(sample / sampleLines, 1) + 16;
     grid.reserve(text.size(), rows * 8, rows);
-    if (!parseRecords(text, options, grid, problem, progress, kRowLimit + 1)) {
+    const int threads = threadsFor(static_cast<int>(std::min<std::size_t>(text.size() / kBytesPerPart, 1 << 20)), 1);
+    const bool inParts = threads > 1 && !std::memchr(text.data(), '"', text.size());
+    if (!(inParts ? parseInParts(text, options, grid, problem, progress, threads)
+                  : parseRecords(text, options, grid, problem, progress, kRowLimit + 1))) {
         grid = CellGrid();
         return false;
     }

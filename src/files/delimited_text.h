@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/number_format.h"
 #include "files/data_import.h"
 
 #include <optional>
@@ -19,9 +20,26 @@ bool isValidUtf8(std::string_view bytes, bool mayEndInside = false);
 std::string_view decodedText(std::string_view bytes, TextEncoding encoding, std::string &buffer);
 
 // A cell without the blanks around it.
-std::string_view trimmedCell(std::string_view cell);
+inline std::string_view trimmedCell(std::string_view cell)
+{
+    while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t'))
+        cell.remove_prefix(1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.remove_suffix(1);
+    return cell;
+}
+
+std::optional<double> otherFileNumber(std::string_view cell, char separator);
+
 // The number a cell holds as a file writes it: blanks around it, the file's decimal separator,
-// an optional exponent; nothing when it is no number ("n.d.", "<0.01", empty).
-std::optional<double> fileNumber(std::string_view cell, char separator);
+// an optional exponent; nothing when it is no number ("n.d.", "<0.01", empty). Inline for the
+// plain decimals that make up nearly every cell: the mapping looks at millions.
+inline std::optional<double> fileNumber(std::string_view cell, char separator)
+{
+    double value;
+    if (plainDecimal(cell, separator, value))
+        return value;
+    return otherFileNumber(cell, separator);
+}
 
 } // namespace quarvel

@@ -163,6 +163,41 @@ TEST(ReadDelimitedText, CancelLeavesNoRowsAndNoReason)
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
+TEST(ReadDelimitedText, ALargeFileReadInPartsKeepsRowsAndLines)
+{
+    // Large enough to be cut into parts read side by side: every row and its line must come out
+    // as one reader gives them, blank lines and CR LF included, and a fault in a later part must
+    // name its line in the whole file.
+    std::string bytes;
+    std::vector<std::int64_t> lines;
+    std::int64_t line = 1;
+    const int rows = 1000000;
+    for (int r = 0; r < rows; ++r) {
+        if (r % 1000 == 999) {
+            bytes += "\r\n";
+            ++line;
+        }
+        bytes += "row" + std::to_string(r) + ",12.5,7.25," + std::to_string(r % 97) + "\r\n";
+        lines.push_back(line++);
+    }
+    ASSERT_GT(bytes.size(), std::size_t(20) << 20);
+    CellGrid grid;
+    ImportProblem problem;
+    ASSERT_TRUE(readDelimitedText(bytes, optionsFor(Delimiter::Comma), grid, problem));
+    ASSERT_EQ(grid.rowCount(), rows);
+    for (int r = 0; r < rows; r += 997) {
+        EXPECT_EQ(grid.cell(r, 0), "row" + std::to_string(r));
+        EXPECT_EQ(grid.cell(r, 3), std::to_string(r % 97));
+        EXPECT_EQ(grid.sourceLine(r), lines[static_cast<std::size_t>(r)]) << r;
+    }
+    EXPECT_EQ(grid.sourceLine(rows - 1), lines.back());
+
+    bytes += std::string(600000, 'x') + "\n";
+    EXPECT_FALSE(readDelimitedText(bytes, optionsFor(Delimiter::Comma), grid, problem));
+    EXPECT_EQ(problem.line, line);
+    EXPECT_EQ(grid.rowCount(), 0);
+}
+
 TEST(ImportProblem, DescribesFileLineCellAndReason)
 {
     EXPECT_EQ((ImportProblem{QStringLiteral("bad"), 12, 3, {}}).describe(QStringLiteral("f.csv")),
