@@ -55,8 +55,7 @@ const CommandSpec &convertCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
-        c.usage = QStringLiteral("usage: quarvel-cli convert FILE -o OUT.qvd|OUT.xvl [--format qvd|qvo|ter|txt] "
-                                 "[--overlay FILE [--overlay-format xvl|ovl]]");
+        c.usage = QStringLiteral("usage: quarvel-cli convert FILE -o OUT.qvd|OUT.xvl ") + inputUsage();
         c.summary = QStringLiteral("Writes the document in the current document format, or its overlay as an overlay "
                                    "file.");
         c.options = {{QStringLiteral("-o"), QStringLiteral("OUT.qvd|OUT.xvl"),
@@ -86,7 +85,7 @@ int runConvert(const QStringList &words, QTextStream &out, QTextStream &err)
     if (!overlay && !suffix.isEmpty() && suffix.compare(QLatin1String("qvd"), Qt::CaseInsensitive) != 0)
         return usageError(convertCommand(), QStringLiteral("the output file must end in .qvd or .xvl"), err);
     LoadedDocument loaded;
-    status = loadInput(line, loaded, err);
+    status = loadInput(line, loaded, err, convertCommand());
     if (status != ExitOk)
         return status;
     if (overlay)

@@ -33,8 +33,7 @@ const CommandSpec &infoCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
-        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] [--format qvd|qvo|ter|txt] "
-                                 "[--overlay FILE [--overlay-format xvl|ovl]]");
+        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + inputUsage();
         c.summary = QStringLiteral("Prints a document's valid sample count, groups and rows with errors, or with --json "
                                    "the whole evaluated document.");
         c.options = {{QStringLiteral("--json"), QString(), QStringLiteral("print one JSON object instead of text")}};
@@ -54,7 +53,7 @@ int runInfo(const QStringList &words, QTextStream &out, QTextStream &err)
     if (status != ExitOk || line.help)
         return status;
     LoadedDocument loaded;
-    status = loadInput(line, loaded, err);
+    status = loadInput(line, loaded, err, infoCommand());
     if (!loaded.document)
         return status;
     if (line.has(QStringLiteral("--json"))) {

@@ -19,6 +19,8 @@ const char *kUsage =
     "         [--raster-samples]   draw the diagram to a file\n"
     "  convert FILE -o OUT.qvd|OUT.xvl [--format qvd|qvo|ter|txt]   write the document, or its overlay\n"
     "  (info, render and convert take --overlay FILE [--overlay-format xvl|ovl] to load an overlay first)\n"
+    "  (and read data files, .csv, .tsv, .xlsx, .ods and .xls or --format csv|tsv|xlsx|ods|xls, with\n"
+    "   --group COLUMN --parts PART,PART,PART[,PART] --label COLUMN and the options their --help lists)\n"
     "  quarvel-cli COMMAND --help   that command's options;   quarvel-cli --version   the program's version\n";
 
 QtMessageHandler previousHandler = nullptr;

@@ -20,8 +20,8 @@ const CommandSpec &renderCommand()
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] "
-                                 "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] "
-                                 "[--format qvd|qvo|ter|txt] [--overlay FILE [--overlay-format xvl|ovl]]");
+                                 "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] ") +
+            inputUsage();
         c.summary = QStringLiteral("Draws the document's diagram as the image window does and writes it as PNG, SVG or "
                                    "PDF after the extension.");
         c.options = {
@@ -80,7 +80,7 @@ int runRender(const QStringList &words, QTextStream &out, QTextStream &err)
     }
 
     LoadedDocument loaded;
-    status = loadInput(line, loaded, err);
+    status = loadInput(line, loaded, err, renderCommand());
     if (status != ExitOk)
         return status;
     const QString problem = exportDocument(*loaded.document, output, *format, options);
