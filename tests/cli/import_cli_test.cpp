@@ -657,3 +657,21 @@ TEST(ImportCli, WorkbookSheetIsNamedWithSheet)
     EXPECT_EQ(fake.exitCode, 1);
     EXPECT_TRUE(fake.err.startsWith(text.toUtf8() + ": ")) << fake.err.toStdString();
 }
+
+// The document holds less than such a file: a script hears of it on standard error, and the
+// import goes on.
+TEST(ImportCli, WhatTheDocumentCannotHoldIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("long.csv"),
+                                   "Site,Ca \xe2\x9c\x93,Mg,Na,Note\nA,1,2,3," + QByteArray(600, 'x') + "\n");
+    const CliResult result = info(path, words("--group Site --parts #2,Mg,Na --label Note"));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("quarvel-cli: " + path.toUtf8() + ": 1 cells were longer than"))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("quarvel-cli: " + path.toUtf8() + ": The title \"Ca \xe2\x9c\x93\""))
+        << result.err.toStdString();
+    const ReadDocument read = readDocument(parse(result));
+    ASSERT_EQ(read.samples.size(), 1u);
+    EXPECT_LT(read.samples[0].label.size(), 600);
+}
