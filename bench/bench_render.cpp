@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         const bench::Timing drawingTimes = bench::medianTimes(runs, [&] { image.fill(Qt::white); }, [&] {
             QPainterCanvas canvas(image);
-            drawDocument(doc, canvas, width, height);
+            drawDiagram(doc, canvas, width, height);
         });
         const double drawing = drawingTimes.wall, drawingCpu = drawingTimes.cpu;
         QByteArray png;

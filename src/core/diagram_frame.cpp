@@ -21,38 +21,11 @@ IntPoint mapWeights(float leftX, float apexY, float width, float height, float a
 
 } // namespace
 
-void DiagramFrame::placeVertices()
-{
-    apexX = 0.5f * side + originX;
-    apexY = originY;
-    leftX = originX;
-    leftY = height + originY;
-    rightX = side + originX;
-    rightY = height + originY;
-    if (diamond) {
-        lowerX = apexX;
-        lowerY = 2 * height + apexY;
-    }
-}
-
-void DiagramFrame::copyClip(const DiagramGeometry &geometry)
-{
-    for (std::size_t k = 0; k < 4; ++k) {
-        clipX[k] = geometry.clipPixels[k].x;
-        clipY[k] = geometry.clipPixels[k].y;
-    }
-}
-
-DrawnFrame DiagramFrame::drawn() const
-{
-    return {apexX, apexY, leftX, leftY, rightX, rightY, lowerX, lowerY, width, height};
-}
-
 bool DiagramFrame::insideClip(float x, float y) const
 {
     bool inside = false;
     for (std::size_t i = 0, j = 3; i < 4; j = i++) {
-        const double xi = clipX[i], yi = clipY[i], xj = clipX[j], yj = clipY[j];
+        const double xi = clipPixels[i].x, yi = clipPixels[i].y, xj = clipPixels[j].x, yj = clipPixels[j].y;
         if (((yi <= y && y < yj) || (yj <= y && y < yi)) && x < (y - yi) * (xj - xi) / (yj - yi) + xi)
             inside = !inside;
     }
@@ -120,7 +93,7 @@ std::optional<PointF> segmentIntersection(PointF p1, PointF p2, PointF qA, Point
     return PointF{static_cast<float>(qA.x + s * (double(qB.x) - qA.x)), static_cast<float>(qA.y + s * (double(qB.y) - qA.y))};
 }
 
-IntPoint weightsToFramePixel(const DrawnFrame &frame, float left, float right, float apex)
+IntPoint weightsToFramePixel(const DiagramLayout &frame, float left, float right, float apex)
 {
     return mapWeights(frame.leftX, frame.apexY, frame.width, frame.height, left, right, apex);
 }

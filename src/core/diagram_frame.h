@@ -36,17 +36,8 @@ inline IntPoint truncated(PointF p)
 constexpr float kSin60 = 0.8660254037844386f;
 constexpr float kCos60 = 0.5f;
 
-// The ten pixel values of a drawing that the image window keeps for its mouse handling. When the
-// subtriangle is fitted to the window they describe the enlarged whole triangle.
-struct DrawnFrame
-{
-    float apexX = 0, apexY = 0;
-    float leftX = 0, leftY = 0;
-    float rightX = 0, rightY = 0;
-    float lowerX = 0, lowerY = 0;
-    float width = 0;
-    float height = 0;
-};
+// The ten pixel values of a drawing that the image window keeps for its mouse handling.
+using DrawnFrame = DiagramLayout;
 
 // Up to two points, the result of clipping or crossing a segment with the quadrilateral.
 struct PointPair
@@ -67,27 +58,14 @@ private:
     static void refuseThirdPoint();
 };
 
-// The frame a renderer draws on: vertices of the triangle or diamond in pixels and its own copy
-// of the quadrilateral's corner pixels. The pure geometry the drawing steps share.
-struct DiagramFrame
+// The layout as the renderer works on it: with the drawing's direction and the tests and
+// conversions the drawing steps share.
+struct DiagramFrame : DiagramLayout
 {
-    float side = 0;
-    float width = 0;
-    float height = 0;
-    float originX = 0, originY = 0;
-    float apexX = 0, apexY = 0;
-    float leftX = 0, leftY = 0;
-    float rightX = 0, rightY = 0;
-    float lowerX = 0, lowerY = 0; // diamond only
-    bool diamond = false;
     bool clockwise = true;
-    std::array<float, 4> clipX{};
-    std::array<float, 4> clipY{};
 
-    // Vertices from side and origin (and the lower apex of a diamond).
-    void placeVertices();
-    void copyClip(const DiagramGeometry &geometry);
-    DrawnFrame drawn() const;
+    DiagramFrame() = default;
+    DiagramFrame(const DiagramLayout &layout, bool isClockwise) : DiagramLayout(layout), clockwise(isClockwise) {}
 
     // Crossing-number test; on axis-parallel edges left and top count as inside.
     bool insideClip(float x, float y) const;
@@ -118,14 +96,14 @@ struct DiagramFrame
     IntPoint weightsToFramePixel(float left, float right, float apex) const;
 
 private:
-    PointF corner(int k) const { return {clipX[static_cast<std::size_t>(k)], clipY[static_cast<std::size_t>(k)]}; }
+    PointF corner(int k) const { return clipPixels[static_cast<std::size_t>(k)]; }
 };
 
 // Whether segment p1-p2 meets segment qA-qB (both ends included), and where. Nearly parallel
 // segments (|det| < 0.01) never meet.
 std::optional<PointF> segmentIntersection(PointF p1, PointF p2, PointF qA, PointF qB);
 
-// Ternary weights to an integer pixel in a drawn frame; a weight sum of zero or less gives (0, 0).
-IntPoint weightsToFramePixel(const DrawnFrame &frame, float left, float right, float apex);
+// Ternary weights to an integer pixel of a layout; a weight sum of zero or less gives (0, 0).
+IntPoint weightsToFramePixel(const DiagramLayout &frame, float left, float right, float apex);
 
 } // namespace quarvel

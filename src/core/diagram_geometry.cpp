@@ -14,48 +14,109 @@ bool isDiamond(const DiagramSettings &settings)
     }
 }
 
-DiagramPlacement placeDiagram(int imageWidth, int imageHeight, const DiagramSettings &settings)
+namespace {
+
+// Size and place of the whole triangle before any fit.
+struct Placement
+{
+    float side = 0;
+    float height = 0;
+    float originX = 0; // x of the lower-left vertex
+    float originY = 0; // y of the apex
+};
+
+Placement placeDiagram(int imageWidth, int imageHeight, bool diamond, const DiagramSettings &settings)
 {
     const float w = static_cast<float>(imageWidth);
     const float h = static_cast<float>(imageHeight);
-    DiagramPlacement p;
-    p.diamond = isDiamond(settings);
-    p.sizeFactor = p.diamond ? 2.8f : 1.8f;
-    p.side = w / (p.sizeFactor - 0.04f * drawableBaseSize(settings.baseSize));
+    const float sizeFactor = diamond ? 2.8f : 1.8f;
+    Placement p;
+    p.side = w / (sizeFactor - 0.04f * drawableBaseSize(settings.baseSize));
     p.height = std::sqrt(0.75f) * p.side;
     p.originX = (w - p.side) / 3;
     // The diamond is twice as high, so it starts higher.
-    p.originY = (h - p.height) * (p.diamond ? 0.2f : 1.0f / 3);
+    p.originY = (h - p.height) * (diamond ? 0.2f : 1.0f / 3);
     return p;
 }
 
-void DiagramGeometry::layout(int imageWidth, int imageHeight, const DiagramSettings &settings)
+void placeVertices(DiagramLayout &layout, const Placement &p)
 {
-    const DiagramPlacement p = placeDiagram(imageWidth, imageHeight, settings);
-    diamond = p.diamond ? 1 : 0;
-    sizeFactor = p.sizeFactor;
-    side = width = p.side;
-    height = p.height;
-    marginLeft = p.originX;
-    marginTop = p.originY;
-    apexX = 0.5f * side + marginLeft;
-    apexY = marginTop;
-    leftX = marginLeft;
-    leftY = height + marginTop;
-    rightX = side + marginLeft;
-    rightY = leftY;
+    layout.width = p.side;
+    layout.height = p.height;
+    layout.apexX = 0.5f * p.side + p.originX;
+    layout.apexY = p.originY;
+    layout.leftX = p.originX;
+    layout.leftY = p.height + p.originY;
+    layout.rightX = p.side + p.originX;
+    layout.rightY = p.height + p.originY;
+    if (layout.diamond) {
+        layout.lowerX = layout.apexX;
+        layout.lowerY = 2 * p.height + layout.apexY;
+    }
+}
+
+// The placement scaled about the picture's origin so that the corners' box fills the window,
+// centred; the corners are moved with it. Without a fit (a quadrilateral without width or
+// height, or corners that are no numbers: only a damaged file has them) both stay as they were,
+// so that the layout the image window keeps is made of numbers.
+Placement fitToWindow(std::array<PointF, 4> &corners, const Placement &placement, int imageWidth, int imageHeight)
+{
+    const float w = static_cast<float>(imageWidth);
+    const float h = static_cast<float>(imageHeight);
+    const std::array<PointF, 4> saved = corners;
+    const ClipBox unfitted = clipBounds(saved);
+    float offsetX = 0, offsetY = 0;
+
+    const auto fit = [&](float s) {
+        corners = saved;
+        for (PointF &p : corners) {
+            p.x *= s;
+            p.y *= s;
+        }
+        const ClipBox box = clipBounds(corners);
+        offsetX = w / 2 - (box.maxX + box.minX) / 2;
+        offsetY = h / 2 - (box.maxY + box.minY) / 2;
+        for (PointF &p : corners) {
+            p.x += offsetX;
+            p.y += offsetY;
+        }
+    };
+
+    float s = w / (unfitted.maxX - unfitted.minX);
+    fit(s);
+    const bool overflows =
+        std::any_of(corners.begin(), corners.end(), [](const PointF &p) { return p.x < -1 || p.y < -1; });
+    if (overflows) {
+        s = h / (unfitted.maxY - unfitted.minY);
+        fit(s);
+    }
+    Placement fitted;
+    fitted.side = placement.side * s;
+    fitted.originX = placement.originX * s + offsetX;
+    fitted.originY = placement.originY * s + offsetY;
+    fitted.height = std::sqrt(0.75f) * fitted.side;
+    if (s > 0 && std::isfinite(fitted.originX) && std::isfinite(fitted.originY) && std::isfinite(fitted.height))
+        return fitted;
+    corners = saved;
+    return placement;
+}
+
+} // namespace
+
+DiagramLayout layoutDiagram(const DiagramSettings &settings, const ClipCorners &clipCorners, int width, int height)
+{
+    DiagramLayout layout;
+    layout.diamond = isDiamond(settings);
+    const Placement placement = placeDiagram(width, height, layout.diamond, settings);
+    placeVertices(layout, placement);
     for (std::size_t k = 0; k < 4; ++k)
-        clipPixels[k] = weightsToPixel(clipCorners[k][0], clipCorners[k][1], clipCorners[k][2]);
-    updateClipBounds();
+        layout.clipPixels[k] = layout.weightsToPixel(clipCorners[k][0], clipCorners[k][1], clipCorners[k][2]);
+    if (settings.adjustToWindow)
+        placeVertices(layout, fitToWindow(layout.clipPixels, placement, width, height));
+    return layout;
 }
 
-void DiagramGeometry::layoutWithDefaults(int imageWidth, int imageHeight, const DiagramSettings &settings)
-{
-    clipCorners = kDefaultClipCorners;
-    layout(imageWidth, imageHeight, settings);
-}
-
-PointF DiagramGeometry::weightsToPixel(float left, float right, float apex) const
+PointF DiagramLayout::weightsToPixel(float left, float right, float apex) const
 {
     const float s = left + right + apex;
     if (s == 0)
@@ -63,71 +124,21 @@ PointF DiagramGeometry::weightsToPixel(float left, float right, float apex) cons
     return {((right / s - left / s) + 1) * 0.5f * width + leftX, (1 - apex / s) * height + apexY};
 }
 
-void DiagramGeometry::pixelsToClipCorners()
+ClipCorners DiagramLayout::clipCornersFromPixels() const
 {
     const double r = std::sqrt(4.0 / 3.0);
+    ClipCorners corners{};
     for (std::size_t k = 0; k < 4; ++k) {
         const double x = clipPixels[k].x;
         const double y = clipPixels[k].y;
         const double apex = 100 - (y - apexY) / (leftY - apexY) * 100;
         const double right = ((x - leftX) - (rightY - y) * r * 0.5) / (rightX - leftX) * 100;
-        clipCorners[k] = {static_cast<float>(100 - right - apex), static_cast<float>(right), static_cast<float>(apex)};
+        corners[k] = {static_cast<float>(100 - right - apex), static_cast<float>(right), static_cast<float>(apex)};
     }
+    return corners;
 }
 
-void DiagramGeometry::fitClipToWindow(int imageWidth, int imageHeight, const DiagramSettings &settings)
-{
-    const float w = static_cast<float>(imageWidth);
-    const float h = static_cast<float>(imageHeight);
-    const std::array<PointF, 4> saved = clipPixels;
-    const float boxHeight = clipMaxY - clipMinY;
-    const DiagramPlacement placement = placeDiagram(imageWidth, imageHeight, settings);
-
-    auto fit = [&](float s) {
-        clipPixels = saved;
-        updateClipBounds();
-        fitSide = placement.side * s;
-        for (PointF &p : clipPixels) {
-            p.x *= s;
-            p.y *= s;
-        }
-        updateClipBounds();
-        fitOffsetX = w / 2 - (clipMaxX + clipMinX) / 2;
-        fitOffsetY = h / 2 - (clipMaxY + clipMinY) / 2;
-        for (PointF &p : clipPixels) {
-            p.x += fitOffsetX;
-            p.y += fitOffsetY;
-        }
-    };
-
-    float s = w / (clipMaxX - clipMinX);
-    fit(s);
-    const bool overflows = std::any_of(clipPixels.begin(), clipPixels.end(),
-                                       [](const PointF &p) { return p.x < -1 || p.y < -1; });
-    if (overflows) {
-        s = h / boxHeight;
-        fit(s);
-    }
-    fitLeftX = placement.originX * s + fitOffsetX;
-    fitTopY = placement.originY * s + fitOffsetY;
-    fitWidth = fitSide;
-    fitHeight = std::sqrt(0.75f) * fitWidth;
-    // A quadrilateral without width or height, or with corners that are no numbers (only a
-    // damaged file has one), cannot be fitted: the picture stays as laid out, so that the frame
-    // the image window keeps is made of numbers.
-    const bool fitted = s > 0 && std::isfinite(fitLeftX) && std::isfinite(fitTopY) && std::isfinite(fitHeight);
-    if (!fitted) {
-        clipPixels = saved;
-        updateClipBounds();
-        fitOffsetX = fitOffsetY = 0;
-        fitLeftX = placement.originX;
-        fitTopY = placement.originY;
-        fitSide = fitWidth = placement.side;
-        fitHeight = placement.height;
-    }
-}
-
-bool DiagramGeometry::cornerMoveKeepsConvex(int x, int y, int k) const
+bool DiagramLayout::cornerMoveKeepsConvex(int x, int y, int k) const
 {
     if (k < 0 || k > 3)
         return false;
@@ -150,16 +161,17 @@ bool DiagramGeometry::cornerMoveKeepsConvex(int x, int y, int k) const
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }
 
-void DiagramGeometry::updateClipBounds()
+ClipBox clipBounds(const std::array<PointF, 4> &corners)
 {
-    clipMinX = clipMinY = 100000000.0f;
-    clipMaxX = clipMaxY = 0;
-    for (const PointF &p : clipPixels) {
-        clipMinX = std::min(clipMinX, p.x);
-        clipMinY = std::min(clipMinY, p.y);
-        clipMaxX = std::max(clipMaxX, p.x);
-        clipMaxY = std::max(clipMaxY, p.y);
+    ClipBox box;
+    box.minX = box.minY = 100000000.0f;
+    for (const PointF &p : corners) {
+        box.minX = std::min(box.minX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxX = std::max(box.maxX, p.x);
+        box.maxY = std::max(box.maxY, p.y);
     }
+    return box;
 }
 
 } // namespace quarvel

@@ -16,60 +16,63 @@ struct PointF
 // Three ternary weights: lower-left vertex, lower-right vertex, apex.
 using Weights = std::array<float, 3>;
 
-// Where the diagram sits in an image of a given size, and the subtriangle. Only clipCorners is
-// persistent; everything else is recomputed by layout() before every drawing.
-struct DiagramGeometry
+// The subtriangle's four corners in weights of the whole triangle: the one piece of the layout
+// that a document stores.
+using ClipCorners = std::array<Weights, 4>;
+inline constexpr ClipCorners kDefaultClipCorners{{{35, -15, 80}, {85, -13, 28}, {-13, 85, 28}, {-15, 35, 80}}};
+
+// "Data dependant" gives a diamond only when the last evaluation found lower-triangle samples.
+bool isDiamond(const DiagramSettings &settings);
+
+// Where the diagram sits in a picture of one size: the vertices of the triangle (and the lower
+// apex of a diamond), its side and height, and the subtriangle's corners in pixels, all as drawn.
+// When the subtriangle is fitted to the window they describe the enlarged whole triangle. A
+// value made for each drawing by layoutDiagram; the image window keeps the last one for the mouse.
+struct DiagramLayout
 {
-    float side = 0;
-    float width = 0;
-    float height = 0;
     float apexX = 0, apexY = 0;
     float leftX = 0, leftY = 0;
     float rightX = 0, rightY = 0;
-    float marginLeft = 0;
-    float marginTop = 0;
-    std::uint8_t diamond = 0;
-    float sizeFactor = 0;
-    std::array<Weights, 4> clipCorners{};
+    float lowerX = 0, lowerY = 0; // diamond only
+    float width = 0;              // the side
+    float height = 0;
+    bool diamond = false;
     std::array<PointF, 4> clipPixels{};
-    float clipMinX = 0, clipMaxX = 0, clipMinY = 0, clipMaxY = 0;
-    float fitOffsetX = 0, fitOffsetY = 0;
-    float fitLeftX = 0, fitTopY = 0;
-    float fitSide = 0, fitWidth = 0;
-    float fitHeight = 0;
 
-    static constexpr std::array<Weights, 4> kDefaultClipCorners{
-        {{35, -15, 80}, {85, -13, 28}, {-13, 85, 28}, {-15, 35, 80}}};
-
-    void layout(int imageWidth, int imageHeight, const DiagramSettings &settings);
-    void layoutWithDefaults(int imageWidth, int imageHeight, const DiagramSettings &settings);
     PointF weightsToPixel(float left, float right, float apex) const;
-    // The corner pixels back to weights summing to 100, always on the unfitted layout.
-    void pixelsToClipCorners();
-    void updateClipBounds();
-    // Scales the picture about the image origin and centres the quadrilateral's box: by width,
-    // or by height when the width fit pushes a corner past the top or left border.
-    void fitClipToWindow(int imageWidth, int imageHeight, const DiagramSettings &settings);
+    // clipPixels back to weights summing to 100, as the document stores them.
+    ClipCorners clipCornersFromPixels() const;
     // True when corner k may move to (x, y): the diagonals still cross, so the quadrilateral
     // stays convex and simple.
     bool cornerMoveKeepsConvex(int x, int y, int k) const;
 };
 
-// "Data dependant" gives a diamond only when the last evaluation found lower-triangle samples.
-bool isDiamond(const DiagramSettings &settings);
+// The layout for a picture of width x height. The image height does not enter the size, only
+// the place. With "Adjust to window" the picture is scaled about its origin so that the box of
+// the subtriangle fills the window, centred: by width, or by height when the width fit pushes a
+// corner past the top or left border.
+DiagramLayout layoutDiagram(const DiagramSettings &settings, const ClipCorners &clipCorners, int width, int height);
 
-// Size and place of the whole diagram in an image: the geometry, its fit to the window and the
-// renderer all take them from here, so they cannot drift apart. The image height does not enter
-// the size, only the place.
-struct DiagramPlacement
+// The box of four corners. The maxima start at 0, so a box wholly left of or above the picture
+// reaches to its origin.
+struct ClipBox
 {
-    bool diamond = false;
-    float sizeFactor = 1.8f; // 1.8 for a triangle, 2.8 for a diamond
-    float side = 0;
-    float height = 0;
-    float originX = 0; // x of the lower-left vertex
-    float originY = 0; // y of the apex
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
-DiagramPlacement placeDiagram(int imageWidth, int imageHeight, const DiagramSettings &settings);
+ClipBox clipBounds(const std::array<PointF, 4> &corners);
+
+} // namespace quarvel
+
+namespace quarvel {
+
+// The document's stored corners together with the layout of the last drawing, for the image
+// window until it keeps the layout of its own drawing.
+struct DiagramGeometry : DiagramLayout
+{
+    static constexpr ClipCorners kDefaultClipCorners = quarvel::kDefaultClipCorners;
+    ClipCorners clipCorners = kDefaultClipCorners;
+
+    void pixelsToClipCorners() { clipCorners = clipCornersFromPixels(); }
+};
 
 } // namespace quarvel

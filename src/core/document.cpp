@@ -11,7 +11,6 @@ Document::Document(const UserLocale &locale) : groupList(locale), m_locale(local
 {
     for (int i = 0; i < 6; ++i)
         table.setCell(0, i + 1, dataSettings.title(i));
-    geometry.layoutWithDefaults(800, 600, diagramSettings);
     resetGroups();
     buildGroups();
     evaluateSamples();

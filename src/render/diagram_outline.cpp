@@ -28,7 +28,7 @@ void DiagramRenderer::drawOutline()
             m_canvas.setBrushStyle(BrushStyle::BDiagonal);
             std::array<IntPoint, 4> corners;
             for (std::size_t k = 0; k < 4; ++k)
-                corners[k] = truncated(m_geometry.clipPixels[k]);
+                corners[k] = truncated(m_frame.clipPixels[k]);
             m_canvas.polygon(corners);
             m_canvas.setBrushColor(0xFFFFFF);
             m_canvas.setBrushStyle(BrushStyle::Solid);
@@ -95,8 +95,8 @@ void DiagramRenderer::drawClippingOutline()
     if (f.diamond && f.insideClip(lower.x, lower.y))
         points.push_back(lower);
     for (std::size_t k = 0; k < 4; ++k) {
-        if (f.insideDiagram(f.clipX[k], f.clipY[k]))
-            points.push_back({f.clipX[k], f.clipY[k]});
+        if (f.insideDiagram(f.clipPixels[k].x, f.clipPixels[k].y))
+            points.push_back(f.clipPixels[k]);
     }
 
     if (points.size() >= 3) {

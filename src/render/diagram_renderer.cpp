@@ -60,6 +60,17 @@ CreatedFont makeFont(const FontSpec &source, int dpi, int escapement)
     return font;
 }
 
+// The block the renderer works on: drawable, with the samples and overlay shown as asked.
+DiagramSettings settingsToDraw(const DiagramSettings &stored, const RenderFlags &flags)
+{
+    DiagramSettings settings = stored.drawableCopy();
+    if (flags.hidePoints)
+        settings.hidePoints = *flags.hidePoints ? 1 : 0;
+    if (flags.hideOverlay)
+        settings.hideOverlay = *flags.hideOverlay ? 1 : 0;
+    return settings;
+}
+
 } // namespace
 
 const QString &symbolText(int code)
@@ -76,31 +87,26 @@ const QString &symbolText(int code)
 }
 
 DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<OverlayObject> &overlay,
-                     const DiagramSettings &settings, const DataSettings &dataSettings, DiagramGeometry &geometry,
+                     const DiagramSettings &settings, const DataSettings &dataSettings, const ClipCorners &clipCorners,
                      const SampleList &samples, RenderFlags flags, const UserLocale &locale)
-    : m_canvas(canvas), m_settings(settings.drawableCopy()), m_dataSettings(dataSettings), m_geometry(geometry), m_flags(flags),
-      m_locale(locale)
+    : m_canvas(canvas), m_settings(settingsToDraw(settings, flags)), m_dataSettings(dataSettings), m_flags(flags),
+      m_locale(locale), m_frame(layoutDiagram(m_settings, clipCorners, imageWidth, imageHeight), cw())
 {
-    m_frame.diamond = isDiamond(settings);
-    m_frame.clockwise = cw();
     m_symbolBitmap = canvas.createBitmap(200, 200);
     m_canvas.fillRect(m_canvas.clipRect());
     m_numberMaxHeight = m_numberMaxWidth = 5;
-    layoutFrame(imageWidth, imageHeight);
     createFonts();
-    m_frame.placeVertices();
-    m_frame.copyClip(m_geometry);
 
     m_canvas.setPenWidth(m_flags.thinPenWidth);
     m_canvas.setPenColor(0);
     m_canvas.setPenStyle(PenStyle::Dot);
 
     m_divisions = m_settings.axisDivisions;
-    m_stepX = m_frame.side / (2.0f * static_cast<float>(m_divisions));
-    m_stepY = m_frame.side * std::sqrt(3.0f / std::pow(2.0f * static_cast<float>(m_divisions), 2.0f));
+    m_stepX = m_frame.width / (2.0f * static_cast<float>(m_divisions));
+    m_stepY = m_frame.width * std::sqrt(3.0f / std::pow(2.0f * static_cast<float>(m_divisions), 2.0f));
     const float f = tickFactor(m_settings.tickLength);
-    m_tickX = 0.01f * m_frame.side * f * 0.5f;
-    m_tickY = 0.01f * m_frame.side * f * kSin60;
+    m_tickX = 0.01f * m_frame.width * f * 0.5f;
+    m_tickY = 0.01f * m_frame.width * f * kSin60;
     m_axisNumberFormat = numberFormatFor(m_settings.numberDecimals);
 
     drawPasses();
@@ -119,24 +125,6 @@ DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight
     m_canvas.selectCanvasFont();
     if (m_settings.hidePoints == 0)
         drawSamples(samples);
-}
-
-void DiagramRenderer::layoutFrame(int imageWidth, int imageHeight)
-{
-    if (m_settings.adjustToWindow) {
-        m_geometry.fitClipToWindow(imageWidth, imageHeight, m_settings);
-        m_frame.width = m_geometry.fitSide;
-        m_frame.originX = m_geometry.fitLeftX;
-        m_frame.originY = m_geometry.fitTopY;
-        m_frame.side = m_geometry.fitWidth;
-        m_frame.height = m_geometry.fitHeight;
-    } else {
-        const DiagramPlacement p = placeDiagram(imageWidth, imageHeight, m_settings);
-        m_frame.width = m_frame.side = p.side;
-        m_frame.height = p.height;
-        m_frame.originX = p.originX;
-        m_frame.originY = p.originY;
-    }
 }
 
 void DiagramRenderer::createFonts()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quarvel {
@@ -24,23 +25,28 @@ struct RenderFlags
     bool halfSymbols = false;    // symbols at half their size (the thumbnail)
     // The samples go onto this canvas of the same size instead (a picture the caller lays in).
     Canvas *sampleCanvas = nullptr;
+    // Samples and overlay left out or shown as set here, whatever "Hide points" and "Hide
+    // overlay" the settings hold; unset, as the settings say.
+    std::optional<bool> hidePoints;
+    std::optional<bool> hideOverlay;
 };
 
 // The diagram renderer. Made for one drawing; its construction clears the canvas and draws grid,
 // ticks and numbers, the outline, the axis titles, the overlay and the samples, in this order.
-// Afterwards the caller may read the frame; the legend is the caller's next step.
+// Afterwards the caller may read the layout; the legend is the caller's next step.
 class DiagramRenderer
 {
 public:
     DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight, const std::vector<OverlayObject> &overlay,
-              const DiagramSettings &settings, const DataSettings &dataSettings, DiagramGeometry &geometry,
+              const DiagramSettings &settings, const DataSettings &dataSettings, const ClipCorners &clipCorners,
               const SampleList &samples, RenderFlags flags, const UserLocale &locale);
 
     // More divisions than this (possible only from a damaged file) draw no grid, ticks or numbers.
     static constexpr int kMaxDivisions = 1000;
 
     const DiagramFrame &frame() const { return m_frame; }
-    DrawnFrame drawnFrame() const { return m_frame.drawn(); }
+    // Where the diagram was drawn.
+    const DiagramLayout &layout() const { return m_frame; }
     float numberMaxWidth() const { return m_numberMaxWidth; }
     float numberMaxHeight() const { return m_numberMaxHeight; }
     float tickX() const { return m_tickX; }
@@ -60,7 +66,6 @@ private:
         LeftSideCcw, RightSideCcw, BaseCcw, LowerRightSideCcw, LowerLeftSideCcw
     };
 
-    void layoutFrame(int imageWidth, int imageHeight);
     void createFonts();
     void drawPasses();
     void drawPass(Pass pass);
@@ -81,7 +86,6 @@ private:
     Canvas &m_canvas;
     const DiagramSettings m_settings; // the drawable copy
     const DataSettings &m_dataSettings;
-    DiagramGeometry &m_geometry;
     RenderFlags m_flags;
     UserLocale m_locale;
     std::unique_ptr<Canvas> m_symbolBitmap;

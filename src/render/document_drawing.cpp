@@ -25,23 +25,30 @@ void laySamplePicture(Canvas &canvas, const RenderFlags &flags, int width, int h
 
 } // namespace
 
-DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags)
+DiagramLayout drawDiagram(const Document &document, Canvas &canvas, int width, int height, const RenderFlags &flags)
 {
-    document.geometry.layout(width, height, document.diagramSettings);
-    DrawnFrame frame;
+    DiagramLayout layout;
     {
         const DiagramRenderer renderer(canvas, width, height, document.overlayList, document.diagramSettings,
-                                 document.dataSettings, document.geometry, document.samples, flags,
-                                 document.locale());
-        frame = renderer.drawnFrame();
+                                       document.dataSettings, document.geometry.clipCorners, document.samples, flags,
+                                       document.locale());
+        layout = renderer.layout();
     }
     laySamplePicture(canvas, flags, width, height);
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
-    return frame;
+    return layout;
 }
 
-void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
+DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, int height, RenderFlags flags)
+{
+    DrawnDiagram drawn;
+    drawn.layout = drawDiagram(document, canvas, width, height, flags);
+    drawn.overlayPixels = placeOverlay(document, drawn.layout, canvas);
+    return drawn;
+}
+
+std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas)
 {
     const int dpi = canvas.pixelsPerInch();
     const auto measure = [&](const OverlayObject &label) {
@@ -54,18 +61,42 @@ void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
         canvas.selectCanvasFont();
         return size;
     };
-    for (OverlayObject &object : document.overlayList)
-        object.place(frame, measure);
+    std::vector<OverlayPlacement> placements;
+    placements.reserve(document.overlayList.size());
+    for (const OverlayObject &object : document.overlayList) {
+        OverlayObject placed = object;
+        placed.place(layout, measure);
+        placements.push_back({placed.pixOrigin, placed.pixDest, placed.pixCtrl1, placed.pixCtrl2});
+    }
+    return placements;
 }
 
-void drawThumbnail(Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas)
+DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags)
+{
+    const DiagramLayout layout = drawDiagram(document, canvas, width, height, flags);
+    static_cast<DiagramLayout &>(document.geometry) = layout;
+    return layout;
+}
+
+void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
+{
+    const std::vector<OverlayPlacement> placements = placeOverlay(std::as_const(document), frame, canvas);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        OverlayObject &object = document.overlayList[i];
+        object.pixOrigin = placements[i].origin;
+        object.pixDest = placements[i].dest;
+        object.pixCtrl1 = placements[i].ctrl1;
+        object.pixCtrl2 = placements[i].ctrl2;
+    }
+}
+
+void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas)
 {
     std::vector<OverlayObject> overlay = document.overlayList;
     for (OverlayObject &object : overlay)
         object.fontSize /= 3;
 
     DiagramSettings settings = document.diagramSettings;
-    const DataSettings dataSettings = document.dataSettings;
     settings.axisLabelFont.size /= 2;
     settings.numberFont.size /= 4;
     settings.legendFont.size /= 2;
@@ -76,16 +107,15 @@ void drawThumbnail(Document &document, Canvas &canvas, int width, int height, Ca
     settings.adjustToWindow = 0;
     settings.showClippingArea = 0;
 
-    document.geometry.layout(width, height, settings);
     RenderFlags flags;
     flags.halfSymbols = true;
     flags.sampleCanvas = sampleCanvas;
-    DiagramRenderer(canvas, width, height, overlay, settings, dataSettings, document.geometry, document.samples, flags,
-              document.locale());
+    DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings, document.geometry.clipCorners,
+                    document.samples, flags, document.locale());
     laySamplePicture(canvas, flags, width, height);
 }
 
-void drawThumbnail(Document &document, QImage &image)
+void drawThumbnail(const Document &document, QImage &image)
 {
     QPainterCanvas canvas(image);
     const QSize size = canvas.clipRect().size(); // the image's logical size

@@ -8,24 +8,54 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
 namespace quarvel {
 
-// The image window's redraw without the window: lays the document out for width x height, draws
-// the diagram (by default symbols as text, pen width 0, full-size symbols; the copy as a picture
-// passes its own flags) and then the legend when it is switched on and there is a group. Returns
-// the frame of the drawing. With flags.sampleCanvas the samples are drawn there and that picture
-// is then copied in before the legend.
-DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags = {});
+// The pixel points of one overlay object on a drawing: a label's dest, ctrl1 and ctrl2 are the
+// corners of its turned text box; an unset control point of a curve or ellipse keeps the pixel
+// the object held.
+struct OverlayPlacement
+{
+    IntPoint origin;
+    IntPoint dest;
+    IntPoint ctrl1;
+    IntPoint ctrl2;
+    bool operator==(const OverlayPlacement &) const = default;
+};
 
-// Places every overlay object on a drawing from its ternary points (the image window does this
-// after each redraw, for its mouse handling); labels are measured on the canvas.
+// What a drawing leaves for the image window's mouse: where the diagram sits and where each
+// overlay object stands, in list order.
+struct DrawnDiagram
+{
+    DiagramLayout layout;
+    std::vector<OverlayPlacement> overlayPixels;
+};
+
+// The image window's drawing without the window: lays the document out for width x height, draws
+// the diagram (by default symbols as text, pen width 0, full-size symbols; the copy as a picture
+// passes its own flags) and then the legend when it is switched on and there is a group. With
+// flags.sampleCanvas the samples are drawn there and that picture is then copied in before the
+// legend. The document is only read.
+DiagramLayout drawDiagram(const Document &document, Canvas &canvas, int width, int height, const RenderFlags &flags = {});
+
+// drawDiagram, and the overlay objects placed on the drawing for the mouse.
+DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, int height, RenderFlags flags = {});
+
+// Every overlay object of the document placed on a drawing laid out as `layout`; labels are
+// measured on the canvas.
+std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas);
+
+// The image window's redraw as it keeps its frame today: the drawing above, its layout also
+// written into document.geometry.
+DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags = {});
+// Writes the placements into the document's overlay objects.
 void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas);
 
 // The document window's thumbnail onto any canvas: smaller fonts, half-size symbols, no legend,
-// no hidden points or overlay, no fit. The document's settings and overlay are left untouched;
-// only its geometry is laid out for the thumbnail's size. With sampleCanvas, as for drawDocument.
-void drawThumbnail(Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas = nullptr);
-void drawThumbnail(Document &document, QImage &image);
+// no hidden points or overlay, no fit. With sampleCanvas, as for drawDocument.
+void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas = nullptr);
+void drawThumbnail(const Document &document, QImage &image);
 
 // Height of the image window's picture for a width: width / 1.3, truncated.
 int imageHeightFor(int width);

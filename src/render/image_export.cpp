@@ -27,60 +27,39 @@ std::optional<ExportFormat> exportFormatFromPath(const QString &path)
 
 namespace {
 
-// The document's stored "Hide points" and "Hide overlay" replaced by the options while drawing.
-class ShownAsAsked
+void drawOn(const Document &document, Canvas &canvas, int width, int height, const ExportOptions &options,
+            Canvas *sampleCanvas = nullptr)
 {
-public:
-    ShownAsAsked(DiagramSettings &settings, const ExportOptions &options)
-        : m_settings(settings), m_hidePoints(settings.hidePoints), m_hideOverlay(settings.hideOverlay)
-    {
-        settings.hidePoints = options.hidePoints ? 1 : 0;
-        settings.hideOverlay = options.hideOverlay ? 1 : 0;
-    }
-    ~ShownAsAsked()
-    {
-        m_settings.hidePoints = m_hidePoints;
-        m_settings.hideOverlay = m_hideOverlay;
-    }
-    ShownAsAsked(const ShownAsAsked &) = delete;
-    ShownAsAsked &operator=(const ShownAsAsked &) = delete;
-
-private:
-    DiagramSettings &m_settings;
-    std::uint8_t m_hidePoints;
-    std::uint8_t m_hideOverlay;
-};
-
-void drawOn(Document &document, Canvas &canvas, int width, int height, bool thumbnail, Canvas *sampleCanvas = nullptr)
-{
-    if (thumbnail) {
+    if (options.thumbnail) {
         drawThumbnail(document, canvas, width, height, sampleCanvas);
     } else {
         RenderFlags flags;
         flags.sampleCanvas = sampleCanvas;
-        drawDocument(document, canvas, width, height, flags);
+        flags.hidePoints = options.hidePoints;
+        flags.hideOverlay = options.hideOverlay;
+        drawDiagram(document, canvas, width, height, flags);
     }
 }
 
 // A vector target, with the samples drawn on one transparent picture of the target's pixels
 // when there are many of them or the caller asks for it.
-void drawVector(Document &document, QPaintDevice &device, int width, int height, const ExportOptions &options)
+void drawVector(const Document &document, QPaintDevice &device, int width, int height, const ExportOptions &options)
 {
     QPainterCanvas canvas(&device, options.dpi);
     const bool picture = options.rasterSamples || document.samples.size() > kRasterSampleThreshold;
     if (!picture) {
-        drawOn(document, canvas, width, height, options.thumbnail);
+        drawOn(document, canvas, width, height, options);
         return;
     }
     QImage samples(width, height, QImage::Format_ARGB32_Premultiplied);
     samples.fill(Qt::transparent);
     QPainterCanvas sampleCanvas(samples, options.dpi);
-    drawOn(document, canvas, width, height, options.thumbnail, &sampleCanvas);
+    drawOn(document, canvas, width, height, options, &sampleCanvas);
 }
 
 } // namespace
 
-QString exportDocument(Document &document, const QString &path, ExportFormat format, const ExportOptions &options)
+QString exportDocument(const Document &document, const QString &path, ExportFormat format, const ExportOptions &options)
 {
     const int width = options.width;
     const int height = imageHeightFor(width);
@@ -91,7 +70,6 @@ QString exportDocument(Document &document, const QString &path, ExportFormat for
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    const ShownAsAsked shown(document.diagramSettings, options);
 
     switch (format) {
     case ExportFormat::Png: {
@@ -102,7 +80,7 @@ QString exportDocument(Document &document, const QString &path, ExportFormat for
         image.setDotsPerMeterY(dotsPerMeter);
         {
             QPainterCanvas canvas(image, dpi);
-            drawOn(document, canvas, width, height, options.thumbnail);
+            drawOn(document, canvas, width, height, options);
         }
         if (!writePng(image, file))
             return QStringLiteral("cannot write the PNG image ") + path;

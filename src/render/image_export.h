@@ -30,7 +30,7 @@ struct ExportOptions
 std::optional<ExportFormat> exportFormatFromPath(const QString &path);
 
 // Draws the document (or its thumbnail) for width x width / 1.3 pixels and writes the file. The
-// document's settings are left as they were. Returns an empty string on success, else the reason.
-QString exportDocument(Document &document, const QString &path, ExportFormat format, const ExportOptions &options);
+// document is only read. Returns an empty string on success, else the reason.
+QString exportDocument(const Document &document, const QString &path, ExportFormat format, const ExportOptions &options);
 
 } // namespace quarvel

@@ -20,76 +20,53 @@ DiagramSettings settingsOf(int kind, float baseSize = 0)
     return s;
 }
 
-DiagramGeometry laidOut(int width, int height, const DiagramSettings &settings)
+DiagramLayout laidOut(int width, int height, const DiagramSettings &settings,
+                      const ClipCorners &corners = kDefaultClipCorners)
 {
-    DiagramGeometry g;
-    g.layoutWithDefaults(width, height, settings);
-    return g;
-}
-
-// The renderer's frame for the same layout, with the geometry's corner pixels.
-DiagramFrame frameOf(const DiagramGeometry &g, bool clockwise = true)
-{
-    DiagramFrame f;
-    f.side = g.side;
-    f.width = g.width;
-    f.height = g.height;
-    f.originX = g.leftX;
-    f.originY = g.apexY;
-    f.diamond = g.diamond;
-    f.clockwise = clockwise;
-    f.placeVertices();
-    f.copyClip(g);
-    return f;
+    return layoutDiagram(settings, corners, width, height);
 }
 
 DiagramFrame squareClip(float left, float top, float right, float bottom)
 {
     DiagramFrame f;
-    f.clipX = {left, left, right, right};
-    f.clipY = {top, bottom, bottom, top};
+    f.clipPixels = {{{left, top}, {left, bottom}, {right, bottom}, {right, top}}};
     return f;
 }
 
-// The box of the corner pixels as they stand (the fit leaves the stored bounds at the scaled box
-// before centring).
-struct Box
+DiagramLayout withCorners(const std::array<PointF, 4> &corners)
 {
-    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-    explicit Box(const DiagramGeometry &g)
-    {
-        for (const PointF &p : g.clipPixels) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-    }
-};
+    DiagramLayout layout;
+    layout.clipPixels = corners;
+    return layout;
+}
 
 } // namespace
 
 TEST(DiagramLayout, TriangleOn800By600)
 {
-    const DiagramGeometry g = laidOut(800, 600, settingsOf(1));
+    const DiagramLayout g = laidOut(800, 600, settingsOf(1));
     EXPECT_FALSE(g.diamond);
-    EXPECT_NEAR(g.side, 444.44f, 0.01f);
-    EXPECT_EQ(g.width, g.side);
+    EXPECT_NEAR(g.width, 444.44f, 0.01f);
     EXPECT_NEAR(g.height, 384.90f, 0.01f);
-    EXPECT_NEAR(g.marginLeft, 118.52f, 0.01f);
-    EXPECT_NEAR(g.marginTop, 71.70f, 0.01f);
+    EXPECT_NEAR(g.leftX, 118.52f, 0.01f);
+    EXPECT_NEAR(g.apexY, 71.70f, 0.01f);
     EXPECT_NEAR(g.apexX, 118.52f + 222.22f, 0.01f);
     EXPECT_EQ(g.leftY, g.rightY);
-    EXPECT_NEAR(g.rightX - g.leftX, g.side, 0.001f);
+    EXPECT_NEAR(g.leftY - g.apexY, g.height, 0.001f);
+    EXPECT_NEAR(g.rightX - g.leftX, g.width, 0.001f);
+    EXPECT_EQ(g.lowerY, 0);
 }
 
 TEST(DiagramLayout, DiamondOn800By600KeepsTheLowerApexInside)
 {
-    const DiagramGeometry g = laidOut(800, 600, settingsOf(2));
+    const DiagramLayout g = laidOut(800, 600, settingsOf(2));
     EXPECT_TRUE(g.diamond);
-    EXPECT_NEAR(g.side, 285.71f, 0.01f);
+    EXPECT_NEAR(g.width, 285.71f, 0.01f);
     EXPECT_NEAR(g.height, 247.44f, 0.01f);
-    EXPECT_NEAR(g.marginLeft, 171.43f, 0.01f);
-    EXPECT_NEAR(g.marginTop, 70.51f, 0.01f);
-    EXPECT_NEAR(frameOf(g).lowerY, 565.38f, 0.01f);
+    EXPECT_NEAR(g.leftX, 171.43f, 0.01f);
+    EXPECT_NEAR(g.apexY, 70.51f, 0.01f);
+    EXPECT_EQ(g.lowerX, g.apexX);
+    EXPECT_NEAR(g.lowerY, 565.38f, 0.01f);
 }
 
 TEST(DiagramLayout, DataDependantKindFollowsLowerSamples)
@@ -104,15 +81,15 @@ TEST(DiagramLayout, DataDependantKindFollowsLowerSamples)
 
 TEST(DiagramLayout, BaseSize20FillsTheWidthAndLeavesTheImage)
 {
-    const DiagramGeometry g = laidOut(800, 600, settingsOf(1, 20));
-    EXPECT_NEAR(g.side, 800.0f, 0.001f);
-    EXPECT_NEAR(g.marginLeft, 0.0f, 0.001f);
-    EXPECT_NEAR(g.marginTop, -30.94f, 0.01f);
+    const DiagramLayout g = laidOut(800, 600, settingsOf(1, 20));
+    EXPECT_NEAR(g.width, 800.0f, 0.001f);
+    EXPECT_NEAR(g.leftX, 0.0f, 0.001f);
+    EXPECT_NEAR(g.apexY, -30.94f, 0.01f);
 }
 
 TEST(DiagramLayout, WeightsMapToVerticesAndBack)
 {
-    DiagramGeometry g = laidOut(800, 600, settingsOf(1));
+    const DiagramLayout g = laidOut(800, 600, settingsOf(1));
     struct Case { Weights w; float x, y; };
     const Case cases[] = {
         {{100, 0, 0}, g.leftX, g.leftY},
@@ -131,45 +108,41 @@ TEST(DiagramLayout, WeightsMapToVerticesAndBack)
 
 TEST(DiagramLayout, DefaultCornersSitWhereTheTableSays)
 {
-    const DiagramGeometry g = laidOut(800, 600, settingsOf(1));
+    const DiagramLayout g = laidOut(800, 600, settingsOf(1));
     const float fx[] = {0.25f, 0.01f, 0.99f, 0.75f};
     const float fy[] = {0.2f, 0.72f, 0.72f, 0.2f};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_NEAR(g.clipPixels[k].x, g.leftX + fx[k] * g.width, 0.01f) << k;
         EXPECT_NEAR(g.clipPixels[k].y, g.apexY + fy[k] * g.height, 0.01f) << k;
     }
-    EXPECT_EQ(g.clipMinX, g.clipPixels[1].x);
-    EXPECT_EQ(g.clipMaxX, g.clipPixels[2].x);
-    EXPECT_EQ(g.clipMinY, g.clipPixels[0].y);
-    EXPECT_EQ(g.clipMaxY, g.clipPixels[1].y);
+    const ClipBox box = clipBounds(g.clipPixels);
+    EXPECT_EQ(box.minX, g.clipPixels[1].x);
+    EXPECT_EQ(box.maxX, g.clipPixels[2].x);
+    EXPECT_EQ(box.minY, g.clipPixels[0].y);
+    EXPECT_EQ(box.maxY, g.clipPixels[1].y);
 }
 
 TEST(DiagramLayout, PixelsToCornersInvertsTheMappingAndScalesTo100)
 {
-    DiagramGeometry g;
-    g.clipCorners = {{{70, -30, 160}, {85, -13, 28}, {-13, 85, 28}, {-1.5f, 3.5f, 8}}};
-    g.layout(800, 600, settingsOf(1));
-    g.pixelsToClipCorners();
-    const std::array<Weights, 4> expected{{{35, -15, 80}, {85, -13, 28}, {-13, 85, 28}, {-15, 35, 80}}};
+    const DiagramLayout g =
+        laidOut(800, 600, settingsOf(1), {{{70, -30, 160}, {85, -13, 28}, {-13, 85, 28}, {-1.5f, 3.5f, 8}}});
+    const ClipCorners corners = g.clipCornersFromPixels();
+    const ClipCorners expected{{{35, -15, 80}, {85, -13, 28}, {-13, 85, 28}, {-15, 35, 80}}};
     for (std::size_t k = 0; k < 4; ++k) {
         for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(g.clipCorners[k][i], expected[k][i], 0.001f) << k << "," << i;
+            EXPECT_NEAR(corners[k][i], expected[k][i], 0.001f) << k << "," << i;
     }
 }
 
 TEST(DiagramLayout, BoundsStartAtZeroForTheMaxima)
 {
-    DiagramGeometry g;
-    g.clipPixels = {{{-5, -5}, {-10, -2}, {-1, -3}, {-2, -8}}};
-    g.updateClipBounds();
-    EXPECT_EQ(g.clipMaxX, 0);
-    EXPECT_EQ(g.clipMaxY, 0);
-    EXPECT_EQ(g.clipMinX, -10);
-    EXPECT_EQ(g.clipMinY, -8);
+    const ClipBox box = clipBounds({{{-5, -5}, {-10, -2}, {-1, -3}, {-2, -8}}});
+    EXPECT_EQ(box.maxX, 0);
+    EXPECT_EQ(box.maxY, 0);
+    EXPECT_EQ(box.minX, -10);
+    EXPECT_EQ(box.minY, -8);
 }
 
-// The default trapezoid is about 2.2 times as wide as it is high: a window of a squarer shape
-// takes the width fit, a wider one overflows at the top and takes the height fit.
 // The default trapezoid: a squarish window takes the width fit, a wide short one overflows at the
 // top with it and takes the height fit. Either way the box of the corners is centred, fills the
 // limiting side and leaves the other within the window, and the whole diagram is scaled with it.
@@ -178,24 +151,28 @@ TEST(FitClipToWindow, WidthFitOrHeightFitCentresTheBox)
     struct Case { int width, height; bool byWidth; };
     for (const Case c : {Case{800, 1000, true}, Case{1600, 400, false}}) {
         SCOPED_TRACE(c.width);
-        const DiagramSettings s = settingsOf(1);
-        DiagramGeometry g = laidOut(c.width, c.height, s);
+        DiagramSettings s = settingsOf(1);
+        const DiagramLayout whole = laidOut(c.width, c.height, s);
+        s.adjustToWindow = 1;
+        const DiagramLayout g = laidOut(c.width, c.height, s);
         const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-        const float scale = c.byWidth ? w / (g.clipMaxX - g.clipMinX) : h / (g.clipMaxY - g.clipMinY);
-        g.fitClipToWindow(c.width, c.height, s);
-        const Box box(g);
+        const ClipBox unfitted = clipBounds(whole.clipPixels);
+        const float scale = c.byWidth ? w / (unfitted.maxX - unfitted.minX) : h / (unfitted.maxY - unfitted.minY);
+        const ClipBox box = clipBounds(g.clipPixels);
         EXPECT_NEAR(c.byWidth ? box.maxX - box.minX : box.maxY - box.minY, c.byWidth ? w : h, 0.05f);
         EXPECT_LT(c.byWidth ? box.maxY - box.minY : box.maxX - box.minX, c.byWidth ? h : w);
         EXPECT_NEAR((box.maxX + box.minX) / 2, w / 2, 0.05f);
         EXPECT_NEAR((box.maxY + box.minY) / 2, h / 2, 0.05f);
         EXPECT_GE(box.minY, -1.0f);
-        EXPECT_NEAR(g.fitSide, w / 1.8f * scale, 0.05f);
-        EXPECT_EQ(g.fitWidth, g.fitSide);
-        EXPECT_NEAR(g.fitHeight, std::sqrt(0.75f) * g.fitSide, 0.05f);
-        EXPECT_NEAR(g.fitLeftX, (w - g.width) / 3 * scale + g.fitOffsetX, 0.05f);
-        EXPECT_NEAR(g.fitTopY, (h - g.height) / 3 * scale + g.fitOffsetY, 0.05f);
+        EXPECT_NEAR(g.width, w / 1.8f * scale, 0.05f);
+        EXPECT_NEAR(g.height, std::sqrt(0.75f) * g.width, 0.05f);
+        const float offsetX = w / 2 - (unfitted.maxX + unfitted.minX) / 2 * scale;
+        const float offsetY = h / 2 - (unfitted.maxY + unfitted.minY) / 2 * scale;
+        EXPECT_NEAR(g.leftX, whole.leftX * scale + offsetX, 0.05f);
+        EXPECT_NEAR(g.apexY, whole.apexY * scale + offsetY, 0.05f);
         // The corner pixels stay where the whole enlarged diagram puts them.
-        EXPECT_NEAR(g.clipPixels[0].x, g.fitLeftX + 0.25f * g.fitWidth, 0.05f);
+        EXPECT_NEAR(g.clipPixels[0].x, g.leftX + 0.25f * g.width, 0.05f);
+        EXPECT_NEAR(g.clipPixels[0].y, g.apexY + 0.2f * g.height, 0.05f);
     }
 }
 
@@ -203,39 +180,26 @@ TEST(FitClipToWindow, WidthFitOrHeightFitCentresTheBox)
 TEST(FitClipToWindow, AQuadrilateralWithoutAreaIsNotFitted)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::array<Weights, 4> damaged[] = {
+    const ClipCorners damaged[] = {
         {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
         {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
         {{{nan, 1, 1}, {1, nan, 1}, {1, 1, nan}, {1, 1, 1}}},
     };
     for (const auto &corners : damaged) {
-        const DiagramSettings s = settingsOf(1);
-        DiagramGeometry g;
-        g.clipCorners = corners;
-        g.layout(800, 600, s);
-        g.fitClipToWindow(800, 600, s);
-        EXPECT_EQ(g.fitLeftX, g.leftX);
-        EXPECT_EQ(g.fitTopY, g.apexY);
-        EXPECT_EQ(g.fitSide, g.side);
-        EXPECT_EQ(g.fitHeight, g.height);
+        DiagramSettings s = settingsOf(1);
+        const DiagramLayout whole = laidOut(800, 600, s, corners);
+        s.adjustToWindow = 1;
+        const DiagramLayout g = laidOut(800, 600, s, corners);
+        EXPECT_EQ(g.leftX, whole.leftX);
+        EXPECT_EQ(g.apexY, whole.apexY);
+        EXPECT_EQ(g.width, whole.width);
+        EXPECT_EQ(g.height, whole.height);
     }
-}
-
-TEST(FitClipToWindow, TheNextLayoutUndoesTheFit)
-{
-    const DiagramSettings s = settingsOf(1);
-    DiagramGeometry g = laidOut(800, 600, s);
-    const auto before = g.clipPixels;
-    g.fitClipToWindow(800, 600, s);
-    g.layout(800, 600, s);
-    for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(g.clipPixels[k].x, before[k].x);
 }
 
 TEST(CornerMove, ConvexityDecidesAcceptance)
 {
-    DiagramGeometry g;
-    g.clipPixels = {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}};
+    const DiagramLayout g = withCorners({{{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
     EXPECT_TRUE(g.cornerMoveKeepsConvex(-20, -20, 0));
     EXPECT_TRUE(g.cornerMoveKeepsConvex(50, 50, 0));   // exactly on the other diagonal: t = 1
     EXPECT_FALSE(g.cornerMoveKeepsConvex(80, 80, 0));  // across the other diagonal: concave
@@ -259,13 +223,11 @@ TEST(CornerMove, DamagedCornersGiveADefinedAnswer)
         {{3e9f, 3e9f}, true},
     };
     for (const Case &c : cases) {
-        DiagramGeometry g;
-        g.clipPixels = {{{0, 0}, {0, 100}, c.far, {100, 0}}};
+        const DiagramLayout g = withCorners({{{0, 0}, {0, 100}, c.far, {100, 0}}});
         EXPECT_EQ(g.cornerMoveKeepsConvex(-20, -20, 0), c.keepsConvex) << c.far.x << ", " << c.far.y;
     }
     // Moving the damaged corner itself onto a sound place is judged on the sound corners.
-    DiagramGeometry g;
-    g.clipPixels = {{{0, 0}, {0, 100}, {nan, 1e30f}, {100, 0}}};
+    const DiagramLayout g = withCorners({{{0, 0}, {0, 100}, {nan, 1e30f}, {100, 0}}});
     EXPECT_TRUE(g.cornerMoveKeepsConvex(100, 100, 2));
 }
 
@@ -282,13 +244,10 @@ TEST(InsideClip, LeftAndTopEdgesAreInsideRightAndBottomOutside)
 
 TEST(InsideDiagram, BorderCountsAndTheDiamondHasTwoTriangles)
 {
-    DiagramFrame f;
-    f.side = f.width = 200;
-    f.height = std::sqrt(0.75f) * 200;
-    f.originX = 50;
-    f.originY = 10;
-    f.diamond = true;
-    f.placeVertices();
+    DiagramSettings s = settingsOf(2);
+    s.baseSize = 7.5f; // a side of 500 / (2.8 - 0.3) = 200
+    DiagramFrame f(laidOut(500, 400, s), true);
+    ASSERT_NEAR(f.width, 200, 0.01f);
     EXPECT_TRUE(f.insideDiagram(f.leftX + 1, f.leftY - 0.5f));
     EXPECT_TRUE(f.insideDiagram(f.apexX, f.apexY + 1));
     EXPECT_TRUE(f.insideDiagram(f.apexX, f.lowerY - 1));
@@ -358,9 +317,9 @@ TEST(PointPair, AThirdPointIsLoggedOnceAndDropped)
 
 TEST(SamplePixels, OrientationMirrorsTheBottomAndRightAxes)
 {
-    const DiagramGeometry g = laidOut(800, 600, settingsOf(2));
-    const DiagramFrame cw = frameOf(g, true);
-    const DiagramFrame ccw = frameOf(g, false);
+    const DiagramLayout g = laidOut(800, 600, settingsOf(2));
+    const DiagramFrame cw(g, true);
+    const DiagramFrame ccw(g, false);
     const auto t = [](float v) { return static_cast<int>(v); };
     EXPECT_EQ(cw.upperSamplePixel(0, 0, 100), (IntPoint{t(g.rightX), t(g.rightY)}));
     EXPECT_EQ(ccw.upperSamplePixel(0, 0, 100), (IntPoint{t(g.leftX), t(g.leftY)}));

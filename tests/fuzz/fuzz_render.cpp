@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <utility>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -28,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.fill(Qt::white);
     {
         quarvel::QPainterCanvas canvas(image);
-        const quarvel::DrawnFrame frame = quarvel::drawDocument(document, canvas, image.width(), image.height());
-        quarvel::placeOverlay(document, frame, canvas);
+        quarvel::drawDocument(std::as_const(document), canvas, image.width(), image.height());
     }
     QImage thumbnail(80, 61, QImage::Format_ARGB32_Premultiplied);
     quarvel::drawThumbnail(document, thumbnail);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 using namespace quarvel;
 
@@ -64,19 +65,18 @@ void drawEverything(Document &doc, bool expectInk = true)
     for (int width : {320, 1}) {
         QImage image(width, imageHeightFor(width) + 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        DrawnFrame frame;
+        DrawnDiagram drawn;
         {
             QPainterCanvas canvas(image);
-            frame = drawDocument(doc, canvas, image.width(), image.height());
-            placeOverlay(doc, frame, canvas);
+            drawn = drawDocument(std::as_const(doc), canvas, image.width(), image.height());
         }
+        const DiagramLayout &frame = drawn.layout;
         for (const float v : {frame.apexX, frame.apexY, frame.leftX, frame.leftY, frame.rightX, frame.rightY,
                               frame.lowerX, frame.lowerY, frame.width, frame.height})
             EXPECT_TRUE(std::isfinite(v)) << "frame value " << v << " at width " << width;
-        for (const OverlayObject &v : doc.overlayList) {
-            EXPECT_TRUE(withinLimit(v.pixOrigin) && withinLimit(v.pixDest) && withinLimit(v.pixCtrl1) &&
-                        withinLimit(v.pixCtrl2));
-        }
+        ASSERT_EQ(drawn.overlayPixels.size(), doc.overlayList.size());
+        for (const OverlayPlacement &v : drawn.overlayPixels)
+            EXPECT_TRUE(withinLimit(v.origin) && withinLimit(v.dest) && withinLimit(v.ctrl1) && withinLimit(v.ctrl2));
         if (width > 1 && expectInk) {
             EXPECT_FALSE(blank(image)) << "nothing drawn at width " << width;
         }
@@ -135,7 +135,7 @@ TEST(HostileInput, DamagedSettingsStillDraw)
         {"clipping area", [](DiagramSettings &s) { s.showClippingArea = 1; }},
     };
     const std::array<Weights, 4> corners[] = {
-        DiagramGeometry::kDefaultClipCorners,
+        kDefaultClipCorners,
         {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},                  // a box of no size
         {{{kNan, 1, 1}, {1, kInf, 1}, {1, 1, -kInf}, {1e30f, 1, 1}}},     // not numbers at all
         {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},                  // one point

@@ -70,7 +70,7 @@ TEST(DiagramOutline, ClippingAreaIsARedHatchedPolygonThroughTheCorners)
         ++polygon;
     ASSERT_LT(polygon, later.size());
     std::vector<int> corners;
-    for (const PointF &p : d.geometry.clipPixels) {
+    for (const PointF &p : d.frame().clipPixels) {
         corners.push_back(trunc(p.x));
         corners.push_back(trunc(p.y));
     }

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 
 #include <cstring>
+#include <utility>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -77,7 +78,7 @@ TEST(Pixels, RightSampleSymbolIsCentredOnItsVertex)
         doc->diagramSettings.clockwise = clockwise;
         QImage image = whiteImage(800, 615);
         QPainterCanvas canvas(image);
-        const DrawnFrame frame = drawDocument(*doc, canvas, 800, 615);
+        const DiagramLayout frame = drawDiagram(*doc, canvas, 800, 615);
         const RedPixels red = redPixels(image);
         ASSERT_GT(red.count, 10) << clockwise;
         const float vx = clockwise ? frame.rightX : frame.leftX;
@@ -94,7 +95,7 @@ TEST(Pixels, HiddenGroupsAndForceTriangleLeaveNoPixels)
     QImage image = whiteImage(800, 615);
     {
         QPainterCanvas canvas(image);
-        drawDocument(*hidden, canvas, 800, 615);
+        drawDiagram(*hidden, canvas, 800, 615);
     }
     EXPECT_EQ(redPixels(image).count, 0);
 
@@ -104,14 +105,14 @@ TEST(Pixels, HiddenGroupsAndForceTriangleLeaveNoPixels)
     image = whiteImage(800, 615);
     {
         QPainterCanvas canvas(image);
-        drawDocument(*lower, canvas, 800, 615);
+        drawDiagram(*lower, canvas, 800, 615);
     }
     EXPECT_EQ(redPixels(image).count, 0);
     lower->diagramSettings.diagramKind = 2;
     image = whiteImage(800, 615);
     {
         QPainterCanvas canvas(image);
-        drawDocument(*lower, canvas, 800, 615);
+        drawDiagram(*lower, canvas, 800, 615);
     }
     EXPECT_GT(redPixels(image).count, 10); // the control: the same sample shows in a diamond
 }
@@ -121,7 +122,7 @@ TEST(Pixels, NotXorMarkDrawnTwiceRestoresThePicture)
     auto doc = redSampleDocument({{"A", "20", "30", "50", "", "x"}});
     QImage image = whiteImage(800, 615);
     QPainterCanvas canvas(image);
-    drawDocument(*doc, canvas, 800, 615);
+    drawDiagram(*doc, canvas, 800, 615);
     const QImage before = image.copy();
     const std::array<IntPoint, 5> mark{IntPoint{100, 100}, IntPoint{700, 150}, IntPoint{400, 500},
                                        IntPoint{90, 400}, IntPoint{100, 100}};
@@ -483,10 +484,10 @@ TEST(Pixels, SubstituteSymbolInkIsCentredOnItsPointAndInTheLegend)
         doc->groupList.group(0).showLabels = 0;
         doc->evaluateSamples();
         QImage image = whiteImage(1600, 1230);
-        DrawnFrame frame;
+        DiagramLayout frame;
         {
             QPainterCanvas canvas(image);
-            frame = drawDocument(*doc, canvas, 1600, 1230);
+            frame = drawDiagram(*doc, canvas, 1600, 1230);
         }
         // 20 % bottom, 30 % left, 50 % right, clockwise.
         const QPointF point(static_cast<int>(frame.leftX + 0.65f * frame.width),

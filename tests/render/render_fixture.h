@@ -24,18 +24,15 @@ struct Drawing
 {
     DiagramSettings settings = DiagramSettings::defaults();
     DataSettings data = DataSettings::defaults();
-    DiagramGeometry geometry;
+    ClipCorners clipCorners = kDefaultClipCorners;
     SampleList samples;
     std::vector<OverlayObject> overlay;
     RecordingCanvas canvas{800, 600, 96};
     std::unique_ptr<DiagramRenderer> renderer;
 
-    Drawing() { geometry.clipCorners = DiagramGeometry::kDefaultClipCorners; }
-
     Drawing &draw(RenderFlags flags = {})
     {
-        geometry.layout(800, 600, settings);
-        renderer = std::make_unique<DiagramRenderer>(canvas, 800, 600, overlay, settings, data, geometry, samples, flags,
+        renderer = std::make_unique<DiagramRenderer>(canvas, 800, 600, overlay, settings, data, clipCorners, samples, flags,
                                                      UserLocale::point());
         return *this;
     }

@@ -11,7 +11,7 @@ using namespace quarvel::test;
 
 // The renderer formats numbers in the caller's locale; there is no silent default.
 static_assert(!std::is_constructible_v<DiagramRenderer, Canvas &, int, int, const std::vector<OverlayObject> &,
-                                       const DiagramSettings &, const DataSettings &, DiagramGeometry &,
+                                       const DiagramSettings &, const DataSettings &, const ClipCorners &,
                                        const SampleList &, RenderFlags>);
 
 namespace {
@@ -44,7 +44,7 @@ TEST(RendererPasses, DefaultTriangleOn800By600InPixels)
     Drawing d;
     d.draw();
     EXPECT_EQ(d.numberTexts(), concat({tenDown(), tenDown(), tenDown()}));
-    const DrawnFrame f = d.renderer->drawnFrame();
+    const DiagramLayout f = d.renderer->layout();
     EXPECT_NEAR(f.apexX, 340.74f, 0.01f);
     EXPECT_NEAR(f.apexY, 71.70f, 0.01f);
     EXPECT_NEAR(f.leftX, 118.52f, 0.01f);
@@ -88,7 +88,7 @@ TEST(RendererPasses, CounterclockwiseNumbersRunUpTo100)
     const auto texts = Drawing::only(d.passCalls(), Op::TextOut);
     // The base pass, type 12: the last number, 100, stands at the lower-right vertex.
     const float tX = d.renderer->tickX(), tY = d.renderer->tickY();
-    const float x = static_cast<float>(trunc(f.leftX + 2 * 10 * (f.side / 20)));
+    const float x = static_cast<float>(trunc(f.leftX + 2 * 10 * (f.width / 20)));
     EXPECT_EQ(texts[29].args[0], trunc(x - 2.5f * tX - 0.5f * 12 * 0.8660254f));
     EXPECT_EQ(texts[29].args[1], trunc(static_cast<float>(trunc(f.leftY)) + 1.1f * tY));
 }
@@ -142,7 +142,7 @@ TEST(RendererPasses, TicksPointOutwardOrInwardInBothOrientations)
                 d.settings.diagramKind = diamond ? 2 : 1;
                 d.draw();
                 const DiagramFrame &f = d.frame();
-                const float length = 0.01f * f.side * 1.3f;
+                const float length = 0.01f * f.width * 1.3f;
                 const std::vector<IntPoint> vertices{{trunc(f.apexX), trunc(f.apexY)}, {trunc(f.leftX), trunc(f.leftY)},
                                                      {trunc(f.rightX), trunc(f.rightY)}, {trunc(f.lowerX), trunc(f.lowerY)}};
                 int ticks = 0;
@@ -179,7 +179,7 @@ TEST(RendererPasses, TickLengthSteps)
         Drawing d;
         d.settings.tickLength = c.step;
         d.draw();
-        const float expected = 0.01f * d.frame().side * c.factor * 0.5f;
+        const float expected = 0.01f * d.frame().width * c.factor * 0.5f;
         EXPECT_NEAR(d.renderer->tickX(), expected, 1e-4) << c.step;
     }
 }
@@ -255,7 +255,7 @@ TEST(RendererPasses, NumberPositionsOfTheOtherTypes)
         d.draw();
         const DiagramFrame &f = d.frame();
         const float tX = d.renderer->tickX(), tY = d.renderer->tickY();
-        const float dX = f.side / 20, dY = f.height / 10;
+        const float dX = f.width / 20, dY = f.height / 10;
         const auto texts = Drawing::only(d.passCalls(), Op::TextOut);
         auto at = [](float x, float y) { return std::pair<float, float>{float(trunc(x)), float(trunc(y))}; };
         if (clockwise) {
@@ -340,9 +340,9 @@ TEST(RendererPasses, TickEndPointsOfEachType)
     }
 }
 
-// The geometry (which the image window's mouse handling reads) and the renderer must place the
-// diagram on the same pixels at every size.
-TEST(RendererPasses, GeometryAndRendererAgreeOnThePlaceOfTheDiagram)
+// The layout the image window's mouse handling keeps and the renderer's must place the diagram
+// on the same pixels at every size, fitted to the window or not.
+TEST(RendererPasses, LayoutAndRendererAgreeOnThePlaceOfTheDiagram)
 {
     int checked = 0;
     for (const int kind : {1, 2}) {
@@ -351,17 +351,17 @@ TEST(RendererPasses, GeometryAndRendererAgreeOnThePlaceOfTheDiagram)
             DiagramSettings settings = DiagramSettings::defaults();
             settings.diagramKind = kind;
             settings.baseSize = static_cast<float>(width % 41 - 20);
-            DiagramGeometry geometry;
-            geometry.clipCorners = DiagramGeometry::kDefaultClipCorners;
-            geometry.layout(width, height, settings);
+            settings.adjustToWindow = width % 2;
+            const DiagramLayout layout = layoutDiagram(settings, kDefaultClipCorners, width, height);
             RecordingCanvas canvas(width, height, 96);
-            const DiagramRenderer renderer(canvas, width, height, {}, settings, DataSettings::defaults(), geometry,
-                                           SampleList{}, RenderFlags{}, UserLocale::point());
-            const DrawnFrame f = renderer.drawnFrame();
-            ASSERT_EQ(f.apexX, geometry.apexX) << width;
-            ASSERT_EQ(f.apexY, geometry.apexY) << width;
-            ASSERT_EQ(f.leftY, geometry.leftY) << width;
-            ASSERT_EQ(f.rightX, geometry.rightX) << width;
+            const DiagramRenderer renderer(canvas, width, height, {}, settings, DataSettings::defaults(),
+                                           kDefaultClipCorners, SampleList{}, RenderFlags{}, UserLocale::point());
+            const DiagramLayout &f = renderer.layout();
+            ASSERT_EQ(f.apexX, layout.apexX) << width;
+            ASSERT_EQ(f.apexY, layout.apexY) << width;
+            ASSERT_EQ(f.leftY, layout.leftY) << width;
+            ASSERT_EQ(f.rightX, layout.rightX) << width;
+            ASSERT_EQ(f.clipPixels[2].x, layout.clipPixels[2].x) << width;
             ++checked;
         }
     }

@@ -514,12 +514,13 @@ TEST(Overlay, PlacingMeasuresLabelsOnTheCanvas)
     line.ternDest = {0, 100, 0};
     doc.overlayList = {label, line};
     RecordingCanvas canvas(800, 615, 96);
-    const DrawnFrame frame = drawDocument(doc, canvas, 800, 615);
-    placeOverlay(doc, frame, canvas);
-    const OverlayObject &placed = doc.overlayList[0];
-    EXPECT_EQ(placed.pixOrigin, (IntPoint{trunc(frame.apexX), trunc(frame.apexY)}));
-    EXPECT_EQ(placed.pixDest, (IntPoint{placed.pixOrigin.x + 40, placed.pixOrigin.y + 20}));
-    EXPECT_EQ(doc.overlayList[1].pixDest, (IntPoint{trunc(frame.rightX), trunc(frame.rightY)}));
+    const DrawnDiagram drawn = drawDocument(std::as_const(doc), canvas, 800, 615);
+    const DiagramLayout &frame = drawn.layout;
+    ASSERT_EQ(drawn.overlayPixels.size(), 2u);
+    const OverlayPlacement &placed = drawn.overlayPixels[0];
+    EXPECT_EQ(placed.origin, (IntPoint{trunc(frame.apexX), trunc(frame.apexY)}));
+    EXPECT_EQ(placed.dest, (IntPoint{placed.origin.x + 40, placed.origin.y + 20}));
+    EXPECT_EQ(drawn.overlayPixels[1].dest, (IntPoint{trunc(frame.rightX), trunc(frame.rightY)}));
 }
 
 TEST(Thumbnail, SmallerFontsHalfSymbolsNoLegendAndTheDocumentUntouched)

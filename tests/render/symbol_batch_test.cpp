@@ -51,7 +51,7 @@ std::unique_ptr<Document> crowdedDocument(int rows)
     return doc;
 }
 
-QImage drawn(Document &doc, int threads)
+QImage drawn(const Document &doc, int threads)
 {
     QImage image(640, 492, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
