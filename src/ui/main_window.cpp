@@ -4,6 +4,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/data_grid.h"
 #include "ui/data_window.h"
+#include "ui/import_source.h"
 #include "ui/program_icon.h"
 
 #include <QAction>
@@ -270,6 +271,10 @@ void MainWindow::openDroppedFile(const QString &path)
     if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
         if (activeDataWindow())
             importChosenFile(path);
+        return;
+    }
+    if (isDataFile(path)) {
+        openImportDialog(path);
         return;
     }
     openChosenFile({path, documentTypeOfPath(path).value_or(OpenFileType::Current)});

@@ -23,6 +23,7 @@ class QMenu;
 namespace quarvel {
 
 class DataWindow;
+struct DataImportChoice;
 
 // The frame of the program: the document windows in a multiple-document area, the menus, the
 // tool bar and the status bar. Every document command acts on the active data window.
@@ -55,6 +56,12 @@ public:
     bool openChosenFile(const OpenChoice &choice);
     bool saveChosenName(const QString &chosenName);
     void importChosenFile(const QString &path);
+    // "Import data…" after its file dialog: the import dialog on the file, whose OK runs
+    // importChosenData.
+    void openImportDialog(const QString &path);
+    // The mapped import into a new document or the active one; false, with a message unless the
+    // user cancelled, when nothing was imported.
+    bool importChosenData(const DataImportChoice &choice);
 
     void enableDocumentCommands();
     void disableDocumentCommands();
@@ -106,11 +113,13 @@ private:
     // message box so that the program goes on.
     void run(const std::function<void()> &command);
 
-    // A dropped ".txt" file is imported into the active document, any other opens as a document.
+    // A dropped ".txt" file is imported into the active document, a delimited text file or a
+    // workbook opens the import dialog, any other opens as a document.
     void openDroppedFile(const QString &path);
     void fileOpen();
     void fileSaveAs();
     void fileImport();
+    void fileImportData();
 
     UserPrompt &m_prompt;
     UserDialogs &m_dialogs;
@@ -131,7 +140,7 @@ public:
     // The commands by name, for the menus, the tool bar and the enabling rules.
     struct Commands
     {
-        QAction *fileNew, *fileOpen, *fileSaveAs, *windowClose, *fileImport, *fileExit;
+        QAction *fileNew, *fileOpen, *fileSaveAs, *windowClose, *fileImport, *fileImportData, *fileExit;
         QAction *editUndo, *editRedo;
         QAction *editCut, *editCopy, *editPaste, *editSelectAll, *pasteInsert, *pasteOverwrite;
         QAction *insertRow, *clearCells, *deleteRows, *sortData, *editRecalculate, *editUpdateTriangle;

@@ -35,6 +35,7 @@ void MainWindow::createActions()
     c.fileSaveAs = addCommand("fileSaveAs", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_S));
     c.windowClose = addCommand("windowClose", tr("C&lose"));
     c.fileImport = addCommand("fileImport", tr("Import text file"));
+    c.fileImportData = addCommand("fileImportData", tr("Import data…"));
     c.fileExit = addCommand("fileExit", tr("E&xit"));
     connect(c.fileNew, &QAction::triggered, this, [this] { run([this] { fileNew(); }); });
     connect(c.fileOpen, &QAction::triggered, this, &MainWindow::fileOpen);
@@ -44,6 +45,7 @@ void MainWindow::createActions()
             sub->close();
     });
     connect(c.fileImport, &QAction::triggered, this, &MainWindow::fileImport);
+    connect(c.fileImportData, &QAction::triggered, this, &MainWindow::fileImportData);
     connect(c.fileExit, &QAction::triggered, this, &QWidget::close);
 
     c.editUndo = addCommand("editUndo", tr("Undo"));
@@ -147,7 +149,7 @@ void MainWindow::createMenus()
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addActions({c.fileNew, c.fileOpen, c.fileSaveAs, c.windowClose});
     file->addSeparator();
-    file->addAction(c.fileImport);
+    file->addActions({c.fileImport, c.fileImportData});
     file->addSeparator();
     file->addAction(c.fileExit);
 
@@ -263,6 +265,7 @@ void MainWindow::createToolBar()
     button(c.fileOpen, tr("Open"), {}, QStyle::SP_DialogOpenButton);
     button(c.windowClose, tr("Close"), {}, QStyle::SP_DialogCloseButton);
     button(c.fileSaveAs, tr("Save"), {}, QStyle::SP_DialogSaveButton);
+    button(c.fileImportData, tr("Import"), tr("Import data from a CSV file or a workbook"), QStyle::SP_ArrowDown);
     bar->addSeparator();
     button(c.dataOptions, tr("Data"), tr("Show data options"), QStyle::SP_FileDialogDetailedView);
     button(c.showOptions, tr("Options"), tr("Show triangle options"),

@@ -29,6 +29,8 @@ public:
     // startName: the file or folder the dialog opens on.
     virtual std::optional<QString> chooseSaveName(QWidget *parent, const QString &startName) = 0;
     virtual std::optional<QString> chooseTextFileToImport(QWidget *parent) = 0;
+    // A delimited text file or a workbook for "Import data…".
+    virtual std::optional<QString> chooseDataFileToImport(QWidget *parent) = 0;
     virtual std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) = 0;
 };
 
@@ -36,6 +38,8 @@ public:
 QStringList openFilters();
 QString saveFilter();
 QString importFilter();
+// "Import data…": every file type it reads, then text files and workbooks apart.
+QStringList dataImportFilters();
 // The type a filter of the open dialog stands for; the first type for an unknown filter.
 OpenFileType openFileTypeOfFilter(const QString &filter);
 
@@ -61,6 +65,7 @@ public:
     std::optional<OpenChoice> chooseDocumentToOpen(QWidget *parent) override;
     std::optional<QString> chooseSaveName(QWidget *parent, const QString &startName) override;
     std::optional<QString> chooseTextFileToImport(QWidget *parent) override;
+    std::optional<QString> chooseDataFileToImport(QWidget *parent) override;
     std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) override;
 };
 

@@ -28,8 +28,9 @@ const QStringList kDocumentCommands = {
     "editRecalculate", "editUpdateTriangle", "windowClose",   "windowShowImage",    "showOptions",
     "optionsData",   "dataOptions",        "optionsTriangle", "optionsAxis",        "optionsTicks",
     "optionsLegend", "optionsSubtriangle", "optionsAdvanced"};
-const QStringList kAlwaysCommands = {"fileNew",  "fileOpen",   "fileExit",     "helpContents",
-                                     "onlineHelp", "versionCheck", "helpAbout", "pasteInsert", "pasteOverwrite"};
+const QStringList kAlwaysCommands = {"fileNew",      "fileOpen",  "fileImportData", "fileExit",
+                                     "helpContents", "onlineHelp", "versionCheck",  "helpAbout",
+                                     "pasteInsert",  "pasteOverwrite"};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -139,7 +140,8 @@ private slots:
             top << action->text();
         QCOMPARE(top, (QStringList{"&File", "&Edit", "&Options", "&Window", "&Help"}));
         QCOMPARE(menuCaptions(topMenu(window, "&File")),
-                 (QStringList{"&New", "&Open...", "Save &As...", "C&lose", "-", "Import text file", "-", "E&xit"}));
+                 (QStringList{"&New", "&Open...", "Save &As...", "C&lose", "-", "Import text file", "Import data…", "-",
+                              "E&xit"}));
         QCOMPARE(menuCaptions(topMenu(window, "&Edit")),
                  (QStringList{"Undo", "Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Paste options", "-",
                               "Insert row at cursor", "Clear selected cells", "&Delete selected rows", "-",
@@ -169,7 +171,7 @@ private slots:
             if (tool->defaultAction())
                 buttons << tool->text();
         }
-        QCOMPARE(buttons, (QStringList{"New", "Open", "Close", "Save", "Data", "Options", "Image"}));
+        QCOMPARE(buttons, (QStringList{"New", "Open", "Close", "Save", "Import", "Data", "Options", "Image"}));
         QCOMPARE(f.command("dataOptions")->toolTip(), QStringLiteral("Show data options"));
         QCOMPARE(f.command("windowShowImage")->toolTip(), QStringLiteral("Show image window"));
     }

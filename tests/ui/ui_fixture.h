@@ -59,6 +59,7 @@ public:
     std::optional<OpenChoice> open;
     std::optional<QString> saveName;
     std::optional<QString> importFile;
+    std::optional<QString> dataFile;
     std::optional<QColor> color;
     int asked = 0;
 
@@ -70,6 +71,7 @@ public:
         return ++asked, saveName;
     }
     std::optional<QString> chooseTextFileToImport(QWidget *) override { return ++asked, importFile; }
+    std::optional<QString> chooseDataFileToImport(QWidget *) override { return ++asked, dataFile; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return ++asked, color; }
 };
 
