@@ -81,6 +81,8 @@ bool MainWindow::importChosenData(const DataImportChoice &choice)
         enableDocumentCommands();
         run([&] { addDataWindow(std::move(fresh)); });
     }
+    if (!outcome.notes.isEmpty())
+        m_prompt.warn(outcome.notes.join(QLatin1Char('\n')), tr("Warning"));
     return true;
 }
 

@@ -219,7 +219,7 @@ QWidget *ImportDialog::createReadingControls()
     });
     connect(m_sheet, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            readAgain();
+            readSheet();
     });
     connect(m_decimalSeparator, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
@@ -303,24 +303,37 @@ QWidget *ImportDialog::createMappingControls()
 
 void ImportDialog::detectLayout()
 {
-    TableLayout layout;
     if (m_source.isWorkbook()) {
-        // A sheet is read whole once; the titles are guessed from the rows read.
-        readAgain();
-        layout.hasTitles = m_readOk && firstRowHoldsTitles(*m_grid);
-    } else {
-        const DetectedLayout detected = detectTextLayout(m_source.previewBytes());
-        layout = detected.table;
-        m_filling = true;
-        selectData(m_delimiter, static_cast<int>(detected.text.delimiter));
-        if (detected.text.delimiter == Delimiter::Other && detected.text.otherDelimiter != 0)
-            m_otherDelimiter->setText(QString::fromUcs4(&detected.text.otherDelimiter, 1));
-        selectData(m_encoding, static_cast<int>(detected.text.encoding));
-        m_otherDelimiter->setEnabled(textOptions().delimiter == Delimiter::Other);
-        m_titleLine->setMaximum(layout.skipRows + 1);
-        m_rowsToSkip->setMaximum(layout.skipRows);
-        m_filling = false;
+        readSheet();
+        return;
     }
+    const DetectedLayout detected = detectTextLayout(m_source.previewBytes());
+    m_filling = true;
+    selectData(m_delimiter, static_cast<int>(detected.text.delimiter));
+    if (detected.text.delimiter == Delimiter::Other && detected.text.otherDelimiter != 0)
+        m_otherDelimiter->setText(QString::fromUcs4(&detected.text.otherDelimiter, 1));
+    selectData(m_encoding, static_cast<int>(detected.text.encoding));
+    m_otherDelimiter->setEnabled(textOptions().delimiter == Delimiter::Other);
+    m_titleLine->setMaximum(detected.table.skipRows + 1);
+    m_rowsToSkip->setMaximum(detected.table.skipRows);
+    m_filling = false;
+    showLayout(detected.table);
+    readAgain();
+}
+
+void ImportDialog::readSheet()
+{
+    // A sheet is read whole once; whether its first row holds titles is guessed from the rows.
+    readAgain();
+    TableLayout layout = tableLayout();
+    layout.hasTitles = m_readOk && firstRowHoldsTitles(*m_grid);
+    layout.skipRows = 0;
+    showLayout(layout);
+    retitle();
+}
+
+void ImportDialog::showLayout(const TableLayout &layout)
+{
     m_filling = true;
     m_decimalSeparator->setCurrentIndex(layout.decimalComma ? 1 : 0);
     m_hasTitles->setChecked(layout.hasTitles);
@@ -329,10 +342,6 @@ void ImportDialog::detectLayout()
     m_titleLine->setEnabled(layout.hasTitles);
     m_rowsToSkip->setEnabled(!layout.hasTitles);
     m_filling = false;
-    if (m_source.isWorkbook())
-        retitle();
-    else
-        readAgain();
 }
 
 DelimitedTextOptions ImportDialog::textOptions() const

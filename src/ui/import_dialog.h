@@ -47,6 +47,9 @@ private:
     QWidget *createReadingControls();
     QWidget *createMappingControls();
     void detectLayout();
+    // Reads the chosen sheet and guesses its title row.
+    void readSheet();
+    void showLayout(const TableLayout &layout);
     DelimitedTextOptions textOptions() const;
     TableLayout tableLayout() const;
     // Reads the preview again (delimiter, encoding, sheet), retitles and maps again.

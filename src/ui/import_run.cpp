@@ -93,6 +93,7 @@ DataImportOutcome runDataImport(Document &document, const DataImportChoice &choi
     outcome.cancelled = result.cancelled;
     outcome.rowsImported = result.rowsImported;
     outcome.problem = result.problem;
+    outcome.notes = result.notes;
     return outcome;
 }
 

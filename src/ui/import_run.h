@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -34,6 +35,8 @@ struct DataImportOutcome
     bool cancelled = false;
     std::int64_t rowsImported = 0;
     ImportProblem problem;
+    // For the user after a successful import: cells and titles that were cut or changed.
+    QStringList notes;
 };
 
 // Reads the chosen file whole (unless the choice holds it) and imports it into the document as one

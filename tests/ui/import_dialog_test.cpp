@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "files/workbook_builder.h"
 #include "ui/import_run.h"
 #include "ui/import_source.h"
 
@@ -106,6 +107,58 @@ double numberIn(UiFixture &f, int row, int column)
 {
     const ParsedNumber number = f.document().parseNumber(f.cell(row, column));
     return number.ok ? number.value : -1;
+}
+
+// A workbook of two sheets, a note first and the soils second, as .xlsx or .ods.
+QByteArray soilWorkbook(const QString &kind)
+{
+    const QStringList titles{"Site", "Sand", "Clay", "Silt", "Sample"};
+    const QList<QStringList> rows{{"North", "20", "30", "50", "n1"}, {"South", "60", "10", "30", "s1"}};
+    const auto isNumber = [](const QString &text) {
+        bool number = false;
+        text.toDouble(&number);
+        return number;
+    };
+    if (kind == QLatin1String("xlsx")) {
+        const auto cell = [&](int row, int column, const QString &text) {
+            const QString name = QChar(u'A' + column) + QString::number(row);
+            return isNumber(text)
+                ? QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(name, text)
+                : QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(name, text);
+        };
+        QString data;
+        for (int r = 0; r <= rows.size(); ++r) {
+            const QStringList &texts = r == 0 ? titles : rows.at(r - 1);
+            data += QStringLiteral("<row r=\"%1\">").arg(r + 1);
+            for (int c = 0; c < texts.size(); ++c)
+                data += cell(r + 1, c, texts.at(c));
+            data += QStringLiteral("</row>");
+        }
+        Xlsx xlsx;
+        xlsx.sheets = {{QStringLiteral("Notes"),
+                        QStringLiteral("<row r=\"1\">") + cell(1, 0, "Measured in 2020") + QStringLiteral("</row>")},
+                       {QStringLiteral("Soils"), data}};
+        return xlsx.bytes();
+    }
+    const auto cell = [&](const QString &text) {
+        return isNumber(text) ? QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\">"
+                                               "<text:p>%1</text:p></table:table-cell>")
+                                    .arg(text)
+                              : QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                                               "</table:table-cell>")
+                                    .arg(text);
+    };
+    QString data;
+    for (int r = 0; r <= rows.size(); ++r) {
+        data += QStringLiteral("<table:table-row>");
+        for (const QString &text : r == 0 ? titles : rows.at(r - 1))
+            data += cell(text);
+        data += QStringLiteral("</table:table-row>");
+    }
+    return odsOf(
+        {{QStringLiteral("Notes"),
+          QStringLiteral("<table:table-row>") + cell("Measured in 2020") + QStringLiteral("</table:table-row>")},
+         {QStringLiteral("Soils"), data}});
 }
 
 } // namespace
@@ -395,6 +448,22 @@ private slots:
         QVERIFY(f.command("fileSaveAs")->isEnabled());
     }
 
+    // What the table cannot hold is cut, and the user is told once the import is done.
+    void cutCellsAreReportedAfterTheImport()
+    {
+        UiFixture f;
+        f.start();
+        const QByteArray longLabel(kImportedCellLimit + 100, 'x');
+        const DialogDriver d =
+            openImport(f, importFile(f, "soils.csv", "Site,Sand,Clay,Silt,Sample\nNorth,20,30,50," + longLabel + "\n"));
+        d.clickOk();
+        QCOMPARE(f.window->dataWindows().size(), 2);
+        QCOMPARE(f.cell(1, 6).size(), kImportedCellLimit);
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QVERIFY2(f.prompt.messages.constFirst().text.contains(QString::number(kImportedCellLimit)),
+                 qPrintable(f.prompt.messages.constFirst().text));
+    }
+
     void cancelLeavesEverythingAsItWas()
     {
         UiFixture f;
@@ -461,6 +530,47 @@ private slots:
         QCOMPARE(f.cell(1, 1), QStringLiteral("Old"));
         QCOMPARE(f.cell(2, 1), QString());
         QVERIFY(!f.document().history.canUndo());
+    }
+
+    void aWorkbookSheetIsChosenAndImported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xlsx") << "xlsx";
+        QTest::newRow("ods") << "ods";
+    }
+    void aWorkbookSheetIsChosenAndImported()
+    {
+        QFETCH(QString, kind);
+        UiFixture f;
+        f.start();
+        const DialogDriver d = openImport(f, importFile(f, "soils." + kind, soilWorkbook(kind)));
+        QVERIFY(d.dialog);
+        QVERIFY2(d.text("readProblem").isEmpty(), qPrintable(d.text("readProblem")));
+        // A workbook's cells come split and decoded: only the sheet is to choose.
+        QVERIFY(d.combo("sheet")->isVisible());
+        QVERIFY(!d.combo("delimiter")->isVisible());
+        QVERIFY(!d.combo("encoding")->isVisible());
+        QStringList sheets;
+        for (int i = 0; i < d.combo("sheet")->count(); ++i)
+            sheets << d.combo("sheet")->itemText(i);
+        QCOMPARE(sheets, (QStringList{"Notes", "Soils"}));
+        QCOMPARE(d.previewTitle(0), QStringLiteral("#1"));
+        QVERIFY(!d.okButton()->isEnabled());
+
+        d.choose("sheet", "Soils");
+        QCOMPARE(d.previewTitle(1), QStringLiteral("Sand"));
+        QCOMPARE(d.previewCell(1, 0), QStringLiteral("South"));
+        QCOMPARE(d.combo("bottomPart")->currentText(), QStringLiteral("Sand"));
+        QCOMPARE(d.combo("labelColumn")->currentText(), QStringLiteral("Sample"));
+        QCOMPARE(d.text("summary"),
+                 QStringLiteral("2 rows will be imported, 0 of them with cells that are not numbers."));
+        d.clickOk();
+        QCOMPARE(f.window->dataWindows().size(), 2);
+        QCOMPARE(f.cell(2, 1), QStringLiteral("South"));
+        QCOMPARE(numberIn(f, 2, 2), 60.0);
+        QCOMPARE(f.cell(2, 6), QStringLiteral("s1"));
+        QCOMPARE(f.document().dataSettings.title(3), QStringLiteral("Silt"));
+        QCOMPARE(f.document().validSamples(), 2);
     }
 
     void aFileThatCannotBeReadSaysWhy_data()
