@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 namespace quarvel {
@@ -29,22 +28,6 @@ int entryHeight()
 {
     return std::max(18, QFontMetrics(entryFont()).height() + 4);
 }
-
-class ColorEntryDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        drawColorEntry(*painter, option.rect, index.row());
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {kEntryWidth, entryHeight()};
-    }
-};
 
 } // namespace
 
@@ -79,12 +62,11 @@ void drawColorEntry(QPainter &painter, const QRect &rect, int index)
 }
 
 ColorList::ColorList(QWidget *parent)
-    : QComboBox(parent)
+    : OwnerDrawnList(parent)
 {
     setEditable(false);
     for (int i = 0; i < kColorEntries; ++i)
         addItem(QString::number(i));
-    setItemDelegate(new ColorEntryDelegate(this));
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, &ColorList::entryActivated);
 }
@@ -123,17 +105,18 @@ QSize ColorList::minimumSizeHint() const
     return sizeHint();
 }
 
-void ColorList::paintEvent(QPaintEvent *)
+void ColorList::drawEntry(QPainter &painter, const QRect &rect, int index) const
 {
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    if (currentIndex() >= 0)
-        drawColorEntry(painter, field, currentIndex());
+    drawColorEntry(painter, rect, index);
+}
+
+QSize ColorList::rowSize(const QSize &) const
+{
+    return {kEntryWidth, entryHeight()};
+}
+
+void ColorList::finishClosedBox(QPainter &painter, const QRect &field) const
+{
     if (!isEnabled())
         painter.fillRect(field, QColor(255, 255, 255, 110));
 }

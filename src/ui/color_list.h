@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/color_table.h"
+#include "ui/owner_drawn_list.h"
 
 #include <functional>
 #include <optional>
-
-#include <QComboBox>
 
 class QPainter;
 class QRect;
@@ -25,7 +24,7 @@ void drawColorEntry(QPainter &painter, const QRect &rect, int index);
 //
 // It holds the colour its owner stores: showing a colour that no entry names selects "CUSTOM"
 // and keeps that value, so a custom colour survives until the user picks another entry.
-class ColorList : public QComboBox
+class ColorList : public OwnerDrawnList
 {
     Q_OBJECT
 
@@ -40,13 +39,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    void drawEntry(QPainter &painter, const QRect &rect, int index) const override;
+
 signals:
     // The user picked an entry; for "CUSTOM" the colour dialog has been confirmed. A cancelled
     // colour dialog chooses nothing: the list keeps its colour and entry.
     void colorChosen(quarvel::ColorRef color);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    QSize rowSize(const QSize &standard) const override;
+    void finishClosedBox(QPainter &painter, const QRect &field) const override;
 
 private:
     void entryActivated(int index);

@@ -9,6 +9,10 @@
 #include "ui/color_list.h"
 #include "ui/copy_settings.h"
 #include "ui/font_choice.h"
+#include "ui/image_controls.h"
+#include "ui/image_dragging.h"
+#include "ui/image_view.h"
+#include "ui/overlay_editor.h"
 #include "ui/point_info.h"
 
 #include <array>
@@ -22,19 +26,7 @@
 #include <QString>
 #include <QWidget>
 
-class QAction;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QCursor;
-class QGroupBox;
-class QLabel;
 class QPrinter;
-class QPushButton;
-class QRadioButton;
-class QScrollArea;
-class QToolBar;
-class QToolButton;
 
 namespace quarvel {
 
@@ -62,35 +54,7 @@ struct ImageWindowHost
     FontChooser chooseLabelFont;
 };
 
-// The image of the window: shows the diagram bitmap and hands its mouse events to the window.
 class TextInputDialog;
-
-class ImageView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit ImageView(QWidget *parent = nullptr);
-    void setImage(const QImage *image) { m_image = image; }
-
-signals:
-    void pressed(QMouseEvent *event);
-    void moved(QMouseEvent *event);
-    void released(QMouseEvent *event);
-    void clicked(QMouseEvent *event);
-    void doubleClicked(QMouseEvent *event);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    const QImage *m_image = nullptr;
-    bool m_clickPending = false;
-};
 
 // The image window: the diagram of the active document at a chosen zoom, its view options and
 // modes, the coordinate read-out, point information, subtriangle and legend placement, copy,
@@ -159,8 +123,8 @@ public:
     const DrawnFrame &frame() const { return m_frame; }
     const DiagramGeometry &drawnGeometry() const { return m_drawnGeometry; }
     const CursorPosition &cursorPosition() const { return m_cursor; }
-    int pressX() const { return m_pressX; }
-    int pressY() const { return m_pressY; }
+    int pressX() const { return m_overlayEditor->pressX(); }
+    int pressY() const { return m_overlayEditor->pressY(); }
     PointInfo *pointInfo() const { return m_pointInfo; }
     TextInputDialog *textDialog() const { return m_textDialog; }
 
@@ -168,29 +132,16 @@ public:
     // removes it.
     void drawQuad();
 
-    // The overlay editor's state: which tool waits for a press, and what a press or drag is doing.
-    enum class ToolState {
-        ReadyToDraw, // the line, curve or ellipse tool
-        Drawing, // a rubber band follows the mouse
-        ReadyToSelect,
-        Selected, // a press on a handle reshapes, on the object moves, elsewhere deselects
-        Moving,
-        Reshaping, // a handle of the selected object follows the mouse
-        ReadyToDelete,
-        MarkedForDeletion, // a second press on the marked object deletes it
-        PlacingLabel, // the text tool: a press asks for the label there
-    };
-    Q_ENUM(ToolState)
-    ToolState toolState() const { return m_toolState; }
-    // What the drawing tools make; the select and delete tools keep the last one.
-    enum class DrawingTool { Line, Curve, Ellipse, Text };
-    Q_ENUM(DrawingTool)
-    DrawingTool drawingTool() const { return m_drawingTool; }
-    int handleIndex() const { return m_handleIndex; }
+    // The overlay editor's state and tool (see OverlayEditor).
+    using ToolState = OverlayEditor::ToolState;
+    using DrawingTool = OverlayEditor::DrawingTool;
+    ToolState toolState() const { return m_overlayEditor->toolState(); }
+    DrawingTool drawingTool() const { return m_overlayEditor->drawingTool(); }
+    int handleIndex() const { return m_overlayEditor->handleIndex(); }
     // The marks of the selected object and an object's outline, in not-xor straight onto the
     // image like drawQuad: a second call removes them.
-    void drawSelection();
-    void drawOutline(const OverlayObject &object, Qt::PenStyle style);
+    void drawSelection() { m_overlayEditor->drawSelection(); }
+    void drawOutline(const OverlayObject &object, Qt::PenStyle style) { m_overlayEditor->drawOutline(object, style); }
 
 signals:
     void dataOptionsRequested();
@@ -203,8 +154,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createToolBars();
-    void createDesignPanel();
+    friend class OverlayEditor;
+
+    void connectControls();
     void initialiseForDocument();
     void setImageWidth(int width);
     void updateZoomButtons();
@@ -218,7 +170,6 @@ private:
     void clearReadOut();
     void setMode(Mode mode);
     void enableOverlayTools(bool enabled);
-    void selectTool();
     Document *documentForMouse();
 
     // Runs body, which may change the stored settings (also through the boxes it changes), and
@@ -241,21 +192,9 @@ private:
     void imageReleased(QMouseEvent *event);
     void imageClicked(QMouseEvent *event);
 
-    void toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor);
     // Undo (back) or Redo on the active document's history.
     void stepHistory(bool back);
-    void overlayPress(Document &document, int x, int y);
-    void overlayMove(Document &document, int x, int y, bool leftHeld);
-    void overlayRelease(Document &document, int x, int y);
-    OverlayObject *selectedObject(Document &document) const;
-    OverlayObject rubberBand() const;
-    void syncStyleLists(Document &document);
-    void styleChosen(const std::function<void(OverlayObject &)> &write);
-    void clearOverlay();
     void imageDoubleClicked(QMouseEvent *event);
-    void askLabel(Document &document, bool editSelected);
-    void openOverlayFile();
-    void saveOverlay();
 
     void readOut(int x, int y);
     void showPointInfo();
@@ -285,17 +224,8 @@ private:
     int m_zoomStep = 1;
     Mode m_mode = ViewMode;
 
-    ToolState m_toolState = ToolState::ReadyToSelect;
-    DrawingTool m_drawingTool = DrawingTool::Line;
-    int m_handleIndex = 0;
-    int m_pressX = 0, m_pressY = 0;
-    int m_newStartX = 0, m_newStartY = 0, m_newEndX = 0, m_newEndY = 0;
-    int m_lastX = 0, m_lastY = 0;
-    int m_cornerIndex = 0;
-    bool m_dragWholeQuad = false;
+    ClipCornerDrag m_cornerDrag;
     CursorPosition m_cursor;
-    // The overlay as a move or reshape found it at the press.
-    std::vector<OverlayObject> m_overlayBeforeDrag;
     std::array<Weights, 4> m_cornersBeforeDrag{};
     bool m_changingSettings = false;
     // The stored settings the boxes last showed; nothing for a document not drawn yet.
@@ -304,33 +234,14 @@ private:
     QAction *m_redo = nullptr;
 
 public:
-    // The controls by their names, for the dialogs that plug in and for tests.
-    struct Controls
-    {
-        QScrollArea *scrollBox;
-        ImageView *imageView;
-        QToolBar *toolBar, *readOutBar;
-        QToolButton *showData, *design, *zoomOut, *center, *zoomIn, *dataOptions, *showOptions, *copyImage, *printImage,
-            *exportImage;
-        std::array<QLabel *, 4> readOutCaptions;
-        std::array<QLabel *, 4> readOutFields; // bottom, left, right, down
-        QWidget *designPanel;
-        QGroupBox *overlayBox, *optionsBox, *modeBox;
-        QWidget *modePanel;
-        QToolButton *selectTool, *lineTool, *deleteTool, *textTool, *ellipseTool, *curveTool;
-        QComboBox *overlayLineStyle, *overlayFillStyle, *overlayLineWidth;
-        ColorList *overlayColor;
-        QPushButton *clearOverlay, *openOverlay, *saveOverlay;
-        QButtonGroup *modeGroup;
-        QRadioButton *viewMode, *editOverlayMode, *setSubtriangleMode, *moveLegendMode;
-        QCheckBox *subtriangle, *adjustToWindow, *hidePoints, *hideOverlay, *showClippingArea, *snapToInteger;
-    };
+    using Controls = ImageWindowControls;
     const Controls &controls() const { return m_c; }
 
 private:
     Controls m_c{};
     PointInfo *m_pointInfo = nullptr;
     TextInputDialog *m_textDialog = nullptr;
+    OverlayEditor *m_overlayEditor = nullptr;
 };
 
 } // namespace quarvel
