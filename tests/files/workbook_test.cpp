@@ -1,6 +1,7 @@
 #include "files/workbook_reader.h"
 #include "files/workbook_values.h"
 #include "files/workbook_builder.h"
+#include "files/workbook_xls_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -604,4 +605,59 @@ TEST(WorkbookValues, CellNames)
     EXPECT_EQ(std::make_pair(c, r), std::make_pair(std::int64_t(2), std::int64_t(7)));
     for (const QStringView bad : {u"", u"A", u"12", u"A0", u"ABCD1", u"A1B", u"A-1"})
         EXPECT_FALSE(workbook::parseCellName(bad, c, r)) << bad.toString().toStdString();
+}
+
+TEST(Xls, SheetsAndCellsThroughFreeXL)
+{
+    const QByteArray bytes = xlsOf(
+        {{QStringLiteral("Rivers"),
+          {{0, 0, QStringLiteral("Group")}, {0, 1, QStringLiteral("Na₂O")}, {0, 3, QStringLiteral("Date")},
+           {1, 0, QStringLiteral("A")}, {1, 1, 12.5}, {1, 2, true}, {1, 3, XlsDate{45352}},
+           {3, 1, 0.1}}},
+         {QStringLiteral("Wells"), {{0, 0, 2.0}}}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rivers.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    ImportProblem problem;
+    EXPECT_EQ(workbookSheets(path, problem), QStringList({"Rivers", "Wells"})) << problem.reason.toStdString();
+    CellGrid grid;
+    ASSERT_TRUE(readWorkbookSheet(path, QString(), grid, problem)) << problem.reason.toStdString();
+    EXPECT_EQ(rowsOf(grid), Rows({{"Group", "Na₂O", "", "Date"}, {"A", "12.5", "1", "2024-03-01"}, {}, {"", "0.1"}}));
+    ASSERT_TRUE(readWorkbookSheet(path, QStringLiteral("Wells"), grid, problem));
+    EXPECT_EQ(rowsOf(grid), Rows({{"2"}}));
+    // The same from bytes in memory, which FreeXL reads through a temporary file.
+    EXPECT_EQ(rowsOf(readBytes(bytes, QStringLiteral("Wells")).grid), Rows({{"2"}}));
+    const Read missing = readBytes(bytes, QStringLiteral("Lakes"));
+    EXPECT_EQ(missing.problem.reason, QStringLiteral("The workbook has no sheet \"Lakes\"."));
+}
+
+TEST(Xls, DamagedFilesSayWhy)
+{
+    const QByteArray whole = xlsOf({{QStringLiteral("S"), {{0, 0, 1.0}}}});
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {whole.left(700), QStringLiteral("The .xls workbook is damaged or of a kind FreeXL cannot read")},
+        {whole.left(8), QStringLiteral("The .xls workbook is damaged or of a kind FreeXL cannot read")},
+        {compoundDocument(QByteArray(5000, 'x')), QStringLiteral("The workbook has no sheets.")},
+    };
+    for (const auto &[bytes, reason] : cases) {
+        const Read read = readBytes(bytes);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.problem.reason.startsWith(reason)) << read.problem.reason.toStdString();
+    }
+}
+
+TEST(Xls, AFileThatFreeXLFailsOnCostsOnlyTheImport)
+{
+    // FreeXL reads outside its buffers on this file (a fuzzer found it); it runs in a process of
+    // its own, so this process goes on and says why.
+    QFile file(QStringLiteral(QUARVEL_FUZZ_REGRESSIONS "/fuzz_workbook/freexl-iconv-overread.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Read read = readBytes(file.readAll());
+    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.problem.reason.isEmpty());
+    EXPECT_EQ(read.grid.rowCount(), 0);
 }
