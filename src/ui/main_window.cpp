@@ -5,6 +5,7 @@
 #include "ui/data_grid.h"
 #include "ui/data_window.h"
 #include "ui/import_source.h"
+#include "ui/message_box_prompt.h"
 #include "ui/program_icon.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ bool MainWindow::openChosenFile(const OpenChoice &choice)
         // The reader's document was discarded before it had a window, so the command state and
         // the other documents stay as they were.
         // The file and the reason follow the program's text, as the command line shows them.
-        QString message = kInvalidFileMessage;
+        QString message = translatedMessage(kInvalidFileMessage);
         if (!outcome.reason.isEmpty())
             message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(choice.fileName), outcome.reason);
         m_prompt.warn(message, tr("Warning"));
@@ -235,7 +236,7 @@ bool MainWindow::saveChosenName(const QString &chosenName)
     if (!window)
         return false;
     if (const QString question = replaceQuestion(chosenName);
-        !question.isEmpty() && !m_prompt.askOkCancel(question, kReplaceCaption))
+        !question.isEmpty() && !m_prompt.askOkCancel(question, translatedMessage(kReplaceCaption)))
         return false;
     SaveResult result;
     run([&] {
@@ -243,7 +244,7 @@ bool MainWindow::saveChosenName(const QString &chosenName)
         result = m_files.saveAs(window->document(), chosenName);
     });
     if (!result.ok) {
-        QString message = kErrorWritingFileMessage;
+        QString message = translatedMessage(kErrorWritingFileMessage);
         if (!result.error.isEmpty())
             message += QStringLiteral("\n\n%1: %2").arg(QDir::toNativeSeparators(result.fileName), result.error);
         m_prompt.warn(message, tr("Warning"));
@@ -263,7 +264,7 @@ void MainWindow::importChosenFile(const QString &path)
     ImportResult result;
     run([&] { result = window->importTextFile(path); });
     if (!result.ok)
-        m_prompt.warn(kImportFailedMessage, tr("Warning"));
+        m_prompt.warn(translatedMessage(kImportFailedMessage), tr("Warning"));
 }
 
 void MainWindow::openDroppedFile(const QString &path)
