@@ -2,6 +2,7 @@
 
 #include "ui/color_list.h"
 #include "ui/image_view.h"
+#include "ui/image_window.h"
 #include "ui/overlay_style_list.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ QComboBox *styleList(QWidget *parent, const char *name, const QString &hint, con
 
 void createImageToolBars(QMainWindow &window, ImageWindowControls &c)
 {
-    c.toolBar = window.addToolBar(QStringLiteral("Tools"));
+    c.toolBar = window.addToolBar(ImageWindow::tr("Tools"));
     c.toolBar->setObjectName(QStringLiteral("toolBar"));
     c.toolBar->setMovable(false);
     c.toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -82,22 +83,22 @@ void createImageToolBars(QMainWindow &window, ImageWindowControls &c)
         button->setObjectName(QLatin1String(name));
     };
     ImageWindowControls::ToolBarActions &a = c.actions;
-    command("showData", QStringLiteral("Back"), QStringLiteral("Back to data window"), a.showData, c.showData);
-    command("design", QStringLiteral("Design"), QStringLiteral("Show or hide the design tool"), a.design, c.design);
+    command("showData", ImageWindow::tr("Back"), ImageWindow::tr("Back to data window"), a.showData, c.showData);
+    command("design", ImageWindow::tr("Design"), ImageWindow::tr("Show or hide the design tool"), a.design, c.design);
     // Distinct captions: two buttons both called "Zoom" left the user to guess.
-    command("zoomOut", QStringLiteral("Zoom out"), QStringLiteral("Zoom less"), a.zoomOut, c.zoomOut);
-    command("center", QStringLiteral("Center"), QStringLiteral("Zoom to full triangle"), a.center, c.center);
-    command("zoomIn", QStringLiteral("Zoom in"), QStringLiteral("Zoom more"), a.zoomIn, c.zoomIn);
-    command("dataOptions", QStringLiteral("Data"), QStringLiteral("Show data options"), a.dataOptions, c.dataOptions);
-    command("showOptions", QStringLiteral("Options"), QStringLiteral("Show options window"), a.showOptions,
+    command("zoomOut", ImageWindow::tr("Zoom out"), ImageWindow::tr("Zoom less"), a.zoomOut, c.zoomOut);
+    command("center", ImageWindow::tr("Center"), ImageWindow::tr("Zoom to full triangle"), a.center, c.center);
+    command("zoomIn", ImageWindow::tr("Zoom in"), ImageWindow::tr("Zoom more"), a.zoomIn, c.zoomIn);
+    command("dataOptions", ImageWindow::tr("Data"), ImageWindow::tr("Show data options"), a.dataOptions, c.dataOptions);
+    command("showOptions", ImageWindow::tr("Options"), ImageWindow::tr("Show options window"), a.showOptions,
             c.showOptions);
-    command("copyImage", QStringLiteral("Copy"), QStringLiteral("Copy image to memory"), a.copyImage, c.copyImage);
-    command("printImage", QStringLiteral("Print"), QStringLiteral("Print image"), a.printImage, c.printImage);
-    command("exportImage", QStringLiteral("Export"), QStringLiteral("Save image to a file"), a.exportImage,
+    command("copyImage", ImageWindow::tr("Copy"), ImageWindow::tr("Copy image to memory"), a.copyImage, c.copyImage);
+    command("printImage", ImageWindow::tr("Print"), ImageWindow::tr("Print image"), a.printImage, c.printImage);
+    command("exportImage", ImageWindow::tr("Export"), ImageWindow::tr("Save image to a file"), a.exportImage,
             c.exportImage);
 
     window.addToolBarBreak();
-    c.readOutBar = window.addToolBar(QStringLiteral("Coordinates"));
+    c.readOutBar = window.addToolBar(ImageWindow::tr("Coordinates"));
     c.readOutBar->setObjectName(QStringLiteral("readOutBar"));
     c.readOutBar->setMovable(false);
     static const char *captions[] = {"bottomCaption", "leftCaption", "rightCaption", "downCaption"};
@@ -117,7 +118,7 @@ void createDesignPanel(QMainWindow &window, ImageWindowControls &c)
     auto *column = new QVBoxLayout(c.designPanel);
     column->setContentsMargins(2, 2, 2, 2);
 
-    c.overlayBox = new QGroupBox(QStringLiteral("Overlay"), c.designPanel);
+    c.overlayBox = new QGroupBox(ImageWindow::tr("Overlay"), c.designPanel);
     c.overlayBox->setObjectName(QStringLiteral("overlayBox"));
     auto *overlay = new QVBoxLayout(c.overlayBox);
     auto *tools = new QGridLayout;
@@ -131,37 +132,37 @@ void createDesignPanel(QMainWindow &window, ImageWindowControls &c)
         tools->addWidget(button, row, col);
         return button;
     };
-    c.selectTool = tool("selectTool", QStringLiteral("Select"), QStringLiteral("Select a line"), 0, 0);
-    c.lineTool = tool("lineTool", QStringLiteral("Line"), QStringLiteral("Add a rect line"), 0, 1);
-    c.deleteTool = tool("deleteTool", QStringLiteral("Delete"), QStringLiteral("Delete a line"), 0, 2);
-    c.textTool = tool("textTool", QStringLiteral("Text"), QStringLiteral("Add a text label"), 1, 0);
-    c.ellipseTool = tool("ellipseTool", QStringLiteral("Ellipse"), QStringLiteral("Add an ellipse"), 1, 1);
-    c.curveTool = tool("curveTool", QStringLiteral("Curve"), QStringLiteral("Add a curve line"), 1, 2);
+    c.selectTool = tool("selectTool", ImageWindow::tr("Select"), ImageWindow::tr("Select a line"), 0, 0);
+    c.lineTool = tool("lineTool", ImageWindow::tr("Line"), ImageWindow::tr("Add a rect line"), 0, 1);
+    c.deleteTool = tool("deleteTool", ImageWindow::tr("Delete"), ImageWindow::tr("Delete a line"), 0, 2);
+    c.textTool = tool("textTool", ImageWindow::tr("Text"), ImageWindow::tr("Add a text label"), 1, 0);
+    c.ellipseTool = tool("ellipseTool", ImageWindow::tr("Ellipse"), ImageWindow::tr("Add an ellipse"), 1, 1);
+    c.curveTool = tool("curveTool", ImageWindow::tr("Curve"), ImageWindow::tr("Add a curve line"), 1, 2);
     c.selectTool->setChecked(true);
     overlay->addLayout(tools);
     c.overlayLineStyle = styleList(
-        c.overlayBox, "overlayLineStyle", QStringLiteral("Line style"),
+        c.overlayBox, "overlayLineStyle", ImageWindow::tr("Line style"),
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, OverlayStyleList::Kind::Line);
     c.overlayFillStyle =
-        styleList(c.overlayBox, "overlayFillStyle", QStringLiteral("Fill pattern"),
-                  {QStringLiteral("Solid"), QStringLiteral("Clear"), QStringLiteral("Left Diagonal"),
-                   QStringLiteral("Right Diagonal"), QStringLiteral("Cross"), QStringLiteral("Diagonal Cross"),
-                   QStringLiteral("Horizontal"), QStringLiteral("Vertical")},
+        styleList(c.overlayBox, "overlayFillStyle", ImageWindow::tr("Fill pattern"),
+                  {ImageWindow::tr("Solid"), ImageWindow::tr("Clear"), ImageWindow::tr("Left Diagonal"),
+                   ImageWindow::tr("Right Diagonal"), ImageWindow::tr("Cross"), ImageWindow::tr("Diagonal Cross"),
+                   ImageWindow::tr("Horizontal"), ImageWindow::tr("Vertical")},
                   OverlayStyleList::Kind::Fill);
     c.overlayColor = new ColorList(c.overlayBox);
     c.overlayColor->setObjectName(QStringLiteral("overlayColor"));
-    c.overlayColor->setToolTip(QStringLiteral("Line color"));
+    c.overlayColor->setToolTip(ImageWindow::tr("Line color"));
     c.overlayColor->setCurrentIndex(-1);
-    c.overlayLineWidth = styleList(c.overlayBox, "overlayLineWidth", QStringLiteral("Line width"),
+    c.overlayLineWidth = styleList(c.overlayBox, "overlayLineWidth", ImageWindow::tr("Line width"),
                                      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, OverlayStyleList::Kind::Width);
     for (QComboBox *list :
          {c.overlayLineStyle, c.overlayFillStyle, static_cast<QComboBox *>(c.overlayColor), c.overlayLineWidth})
         overlay->addWidget(list);
-    c.clearOverlay = new QPushButton(QStringLiteral("Clear overlay"), c.overlayBox);
+    c.clearOverlay = new QPushButton(ImageWindow::tr("Clear overlay"), c.overlayBox);
     c.clearOverlay->setObjectName(QStringLiteral("clearOverlay"));
-    c.openOverlay = new QPushButton(QStringLiteral("Open overlay"), c.overlayBox);
+    c.openOverlay = new QPushButton(ImageWindow::tr("Open overlay"), c.overlayBox);
     c.openOverlay->setObjectName(QStringLiteral("openOverlay"));
-    c.saveOverlay = new QPushButton(QStringLiteral("Save overlay"), c.overlayBox);
+    c.saveOverlay = new QPushButton(ImageWindow::tr("Save overlay"), c.overlayBox);
     c.saveOverlay->setObjectName(QStringLiteral("saveOverlay"));
     for (QPushButton *button : {c.clearOverlay, c.openOverlay, c.saveOverlay})
         overlay->addWidget(button);
@@ -169,7 +170,7 @@ void createDesignPanel(QMainWindow &window, ImageWindowControls &c)
     c.modePanel->setObjectName(QStringLiteral("modePanel"));
     auto *panel = new QVBoxLayout(c.modePanel);
     panel->setContentsMargins(0, 0, 0, 0);
-    c.modeBox = new QGroupBox(QStringLiteral("Mode"), c.modePanel);
+    c.modeBox = new QGroupBox(ImageWindow::tr("Mode"), c.modePanel);
     c.modeBox->setObjectName(QStringLiteral("modeBox"));
     auto *items = new QVBoxLayout(c.modeBox);
     c.modeGroup = new QButtonGroup(&window);
@@ -180,13 +181,13 @@ void createDesignPanel(QMainWindow &window, ImageWindowControls &c)
         items->addWidget(item);
         return item;
     };
-    c.viewMode = modeItem("viewMode", QStringLiteral("View mode"));
-    c.editOverlayMode = modeItem("editOverlayMode", QStringLiteral("Edit Overlay"));
-    c.setSubtriangleMode = modeItem("setSubtriangleMode", QStringLiteral("Set Subtriangle"));
-    c.moveLegendMode = modeItem("moveLegendMode", QStringLiteral("Move Legend"));
+    c.viewMode = modeItem("viewMode", ImageWindow::tr("View mode"));
+    c.editOverlayMode = modeItem("editOverlayMode", ImageWindow::tr("Edit Overlay"));
+    c.setSubtriangleMode = modeItem("setSubtriangleMode", ImageWindow::tr("Set Subtriangle"));
+    c.moveLegendMode = modeItem("moveLegendMode", ImageWindow::tr("Move Legend"));
     c.viewMode->setChecked(true);
     panel->addWidget(c.modeBox);
-    c.optionsBox = new QGroupBox(QStringLiteral("Options"), c.designPanel);
+    c.optionsBox = new QGroupBox(ImageWindow::tr("Options"), c.designPanel);
     c.optionsBox->setObjectName(QStringLiteral("optionsBox"));
     auto *options = new QVBoxLayout(c.optionsBox);
     const auto checkBox = [&](const char *name, const QString &caption) {
@@ -195,12 +196,12 @@ void createDesignPanel(QMainWindow &window, ImageWindowControls &c)
         options->addWidget(box);
         return box;
     };
-    c.subtriangle = checkBox("subtriangle", QStringLiteral("Subtriangle"));
-    c.adjustToWindow = checkBox("adjustToWindow", QStringLiteral("Adjust to window"));
-    c.hidePoints = checkBox("hidePoints", QStringLiteral("Hide points"));
-    c.hideOverlay = checkBox("hideOverlay", QStringLiteral("Hide overlay"));
-    c.showClippingArea = checkBox("showClippingArea", QStringLiteral("Show clipping area"));
-    c.snapToInteger = checkBox("snapToInteger", QStringLiteral("Snap to integer"));
+    c.subtriangle = checkBox("subtriangle", ImageWindow::tr("Subtriangle"));
+    c.adjustToWindow = checkBox("adjustToWindow", ImageWindow::tr("Adjust to window"));
+    c.hidePoints = checkBox("hidePoints", ImageWindow::tr("Hide points"));
+    c.hideOverlay = checkBox("hideOverlay", ImageWindow::tr("Hide overlay"));
+    c.showClippingArea = checkBox("showClippingArea", ImageWindow::tr("Show clipping area"));
+    c.snapToInteger = checkBox("snapToInteger", ImageWindow::tr("Snap to integer"));
     c.adjustToWindow->setEnabled(false);
     c.snapToInteger->setChecked(true);
     c.snapToInteger->setEnabled(false);
