@@ -247,6 +247,13 @@ std::optional<PreparedImport> prepare(const Document &document, const CellGrid &
         return std::nullopt;
     }
     const std::int64_t dataRows = std::max(0, grid.rowCount() - firstDataRow(layout));
+    // Replacing the document's rows with none is never what an import is for.
+    if (dataRows == 0) {
+        result.problem = {layout.hasTitles ? QStringLiteral("the file has no rows below its titles")
+                                           : QStringLiteral("the file has no rows"),
+                          0, 0, {}};
+        return std::nullopt;
+    }
     if (dataRows + 1 > kRowLimit) {
         result.problem = {QStringLiteral("the file has more than %1 rows").arg(kRowLimit), 0, 0, {}};
         return std::nullopt;

@@ -305,6 +305,10 @@ TEST(ImportMapped, AMappingTheFileCannotGiveChangesNothing)
     result = importMapped(doc, grid, layout, mapping);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.problem.column, 10);
+    mapping.labelColumn = -1;
+    result = importMapped(doc, gridOf("g,a,b,c\n"), layout, mapping);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.problem.reason, QStringLiteral("the file has no rows below its titles"));
     EXPECT_EQ(doc.table.cell(1, 1), QStringLiteral("kept"));
 }
 

@@ -82,5 +82,14 @@ int main(int argc, char *argv[])
 
     seed(root, "fuzz_overlay_text", "lines.ovl", "C 10 20 70 30 40 30\na 1 2 3 4 5 6\r\nx -1 0 0 1 1 1");
     seed(root, "fuzz_text_import", "table.txt", "A\t20\t30\t50\t\ta\nB\t12,5\t\t1\t2\r\nC\t1\t2\t3\t4\t5\t6\n\t\t\t\n");
+    // The first byte of a delimited text seed chooses the reading, the rest is the file.
+    seed(root, "fuzz_delimited_text", "water.csv",
+         std::string("\x81") + "Site,Group,Na,K,\"Ca, total\",Mg\r\nW1,river,12.5,1.5,40,8\r\n"
+                                "\"W \"\"2\"\"\",well,n.d.,2,<0.01,6\r\nW3,well,3,,\"20\n\",4.25\r\n");
+    seed(root, "fuzz_delimited_text", "semicolon.csv",
+         std::string("\xA2") + "note\nProbe;Ca;Mg;SO4+Cl;Typ\nP1;12,5;3,25;1e1;A\nP2;1,5;7;0;B\n");
+    seed(root, "fuzz_delimited_text", "r_table.txt",
+         std::string("\x04") + "\"g\" \"Sand\" \"Silt\" \"Clay\" \"l\"\n\"1\" \"a\" 10 20 70 \"x\"\n\"2\" \"b\" 30 30 40 \"y\"\n");
+    seed(root, "fuzz_delimited_text", "latin1.tsv", std::string("\x88") + "Ort\tK\xF6rnung\tTon\tSand\nM\xFCnchen\t1\t2\t3\n");
     return 0;
 }
