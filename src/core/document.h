@@ -4,6 +4,7 @@
 #include "core/document_changes.h"
 #include "core/document_history.h"
 #include "core/groups.h"
+#include "core/readability_settings.h"
 #include "core/samples.h"
 #include "core/settings.h"
 #include "core/table.h"
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 namespace quarvel {
@@ -48,11 +50,18 @@ public:
     Table table{kNewRowCount};
     DiagramSettings diagramSettings = DiagramSettings::defaults();
     DataSettings dataSettings = DataSettings::defaults();
-    DiagramGeometry geometry;
+    // Where the subtriangle's corners are, in weights of the whole triangle: the one piece of the
+    // layout that files keep. Drawings lay the diagram out afresh from these and the settings.
+    ClipCorners clipCorners = kDefaultClipCorners;
     GroupList groupList;
     SampleList samples;
     std::vector<OverlayObject> overlayList;
     std::int32_t selectedOverlay = -1;
+    DensitySettings density;
+    ContourSettings contours;
+    // Saved settings that this version does not know (a later one wrote them), kept as read to be
+    // saved again; empty when the file had none.
+    QByteArray unknownSettings;
     ModifiedFlag modified{changes};
     // The document's own: its commands act on this document only, and `modified` follows it.
     DocumentHistory history{*this};

@@ -24,6 +24,8 @@ struct Group
     std::int32_t symbolSize = 12;
     std::uint8_t visible = 1;
     std::uint8_t showLabels = 1;
+    // Percent, 0 (invisible) to 100 (opaque): symbols blend over each other.
+    std::int32_t opacity = 100;
 
     void clearStatistics()
     {
