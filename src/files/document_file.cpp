@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/parallel.h"
 #include "files/byte_io.h"
+#include "files/document_extension.h"
 #include "files/qvd_shared_sections.h"
 #include "files/file_bytes.h"
 #include "files/field_values.h"
@@ -90,7 +91,7 @@ void readRows(Rows &rows, const char *record, int firstRow, int count, const std
     }
 }
 
-ReadFailure readCurrent(Document &document, std::string_view bytes, int threads)
+ReadFailure readCurrent(Document &document, std::string_view bytes, int threads, ExtensionRecords extension)
 {
     ByteReader in(bytes);
     in.skip(kHeaderSize);
@@ -103,9 +104,14 @@ ReadFailure readCurrent(Document &document, std::string_view bytes, int threads)
     std::memcpy(static_cast<void *>(&document.diagramSettings), diagram->data(), sizeof(DiagramSettings));
     std::memcpy(static_cast<void *>(&document.dataSettings), data->data(), sizeof(DataSettings));
 
-    if (!readOverlaySection(in, document) ||
-        !readGroups(in, document, kRowSize, 132, {kRowSize, kGroupNameMax + 1, 132, -1}) ||
-        !readFileInfoAndCorners(in, document))
+    if (!readOverlaySection(in, document))
+        return recordCut(in);
+    const std::size_t groupRecords = in.offset() + kRowSize;
+    if (!readGroups(in, document, kRowSize, 132, {kRowSize, kGroupNameMax + 1, 132, -1}))
+        return recordCut(in);
+    if (extension == ExtensionRecords::Read)
+        readExtensionRecords(document, bytes.substr(groupRecords, in.offset() - groupRecords));
+    if (!readFileInfoAndCorners(in, document))
         return recordCut(in);
 
     Table &table = document.table;
@@ -200,7 +206,7 @@ void applyRowMinimum(Table &table)
         table.setRowCount(kMinimumGridRows);
 }
 
-ReadResult readDocument(Document &document, std::string_view bytes, int threads)
+ReadResult readDocument(Document &document, std::string_view bytes, int threads, ExtensionRecords extension)
 {
     using Reason = ReadFailure::Reason;
     ReadResult result;
@@ -226,7 +232,7 @@ ReadResult readDocument(Document &document, std::string_view bytes, int threads)
         readVersion40(document, bytes, &result.failure);
     } else if (first == 4 && second == 5) {
         result.layout = DocumentLayout::Current;
-        result.failure = readCurrent(document, bytes, threads);
+        result.failure = readCurrent(document, bytes, threads, extension);
     } else {
         result.failure = {Reason::BadVersion, 4};
     }
@@ -266,8 +272,9 @@ bool writeDocument(const Document &document, QIODevice &device, std::vector<Chan
         changes.push_back({c.fontName ? ChangedText::Place::OverlayFontName : ChangedText::Place::OverlayText, c.object, 0});
 
     const GroupList &groups = document.groupList;
+    const std::vector<ExtensionRecord> extension = extensionRecords(extensionSettingsText(document));
     RecordBuilder<kRowSize> groupHeader;
-    groupHeader.i32(132, groups.size());
+    groupHeader.i32(132, groups.size() + static_cast<int>(extension.size()));
     out.bytes(groupHeader.view());
     for (int i = 0; i < groups.size(); ++i) {
         RecordBuilder<kRowSize> record;
@@ -279,6 +286,8 @@ bool writeDocument(const Document &document, QIODevice &device, std::vector<Chan
         record.i32(140, groups.group(i).symbolSize);
         out.bytes(record.view());
     }
+    for (const ExtensionRecord &record : extension)
+        out.bytes(std::string_view(record.data(), record.size()));
 
     // The last byte stays a NUL so that every reader finds the end of the text.
     RecordBuilder<kFileInfoSize> info;
@@ -287,7 +296,7 @@ bool writeDocument(const Document &document, QIODevice &device, std::vector<Chan
         changes.push_back({ChangedText::Place::FileInfo, 0, 0});
     out.bytes(info.view());
 
-    for (const Weights &corner : document.geometry.clipCorners) {
+    for (const Weights &corner : document.clipCorners) {
         for (float w : corner)
             out.f32(w);
     }

@@ -32,8 +32,12 @@ struct ReadResult
 // A reader fills a freshly created document; after a failure the document is to be discarded.
 // Each takes either the file name or the file's bytes.
 ReadResult openDocument(Document &document, const QString &fileName);
+// The density, contour and opacity settings ride in extra group records (files/document_extension.h);
+// Ignore reads a file as a program that does not know them does.
+enum class ExtensionRecords { Read, Ignore };
 // threads: how many threads share the rows of a fresh document; 0 chooses by the cores and the size.
-ReadResult readDocument(Document &document, std::string_view bytes, int threads = 0);
+ReadResult readDocument(Document &document, std::string_view bytes, int threads = 0,
+                        ExtensionRecords extension = ExtensionRecords::Read);
 
 // The grid keeps at least this many rows, the title row included, after a file is read.
 constexpr int kMinimumGridRows = 101;
