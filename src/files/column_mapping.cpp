@@ -32,8 +32,12 @@ QStringList columnTitles(const CellGrid &grid, const TableLayout &layout)
     const int row = layout.skipRows;
     if (layout.hasTitles && row >= 0 && row < grid.rowCount()) {
         const int cells = grid.cellCount(row);
-        // An R write.table header: the row names' column has no title.
-        const int offset = columns > 1 && cells == columns - 1 ? 1 : 0;
+        // An R write.table header: the row names' column has no title. Rows that only end in one
+        // more delimiter than the titles do are not that: their last cell is empty.
+        bool lastFilled = false;
+        for (int r = row + 1; r < std::min(grid.rowCount(), row + 201) && !lastFilled; ++r)
+            lastFilled = !grid.cell(r, columns - 1).empty();
+        const int offset = columns > 1 && cells == columns - 1 && lastFilled ? 1 : 0;
         for (int c = 0; c < columns; ++c) {
             if (c < offset) {
                 titles << QString();

@@ -522,7 +522,10 @@ DetectedLayout detectTextLayout(std::string_view bytes)
     // write.table header is one field short: its fields title the columns after the first.
     if (skip < best.rowCount()) {
         const int titleCells = best.cellCount(skip);
-        const int offset = titleCells == bestCount - 1 ? 1 : 0;
+        bool lastFilled = false;
+        for (int r = skip + 1; r < best.rowCount() && !lastFilled; ++r)
+            lastFilled = !best.cell(r, bestCount - 1).empty();
+        const int offset = titleCells == bestCount - 1 && lastFilled ? 1 : 0;
         int numberColumns = 0;
         int titled = 0;
         for (int c = 0; c < bestCount; ++c) {

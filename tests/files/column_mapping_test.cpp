@@ -145,6 +145,11 @@ TEST(ColumnTitles, FromTheTitleRowTheRLayoutOrNumbers)
     const CellGrid r = gridOf("Sand Silt Clay\n1 10 20 70\n", Delimiter::Whitespace);
     EXPECT_EQ(columnTitles(r, {0, true, false}),
               (QStringList{QString(), QStringLiteral("Sand"), QStringLiteral("Silt"), QStringLiteral("Clay")}));
+
+    // Rows that end in a delimiter are one cell longer than the titles, but not R's layout.
+    const CellGrid trailing = gridOf("Sand,Silt,Clay\n10,20,70,\n30,30,40,\n");
+    EXPECT_EQ(columnTitles(trailing, {0, true, false}),
+              (QStringList{QStringLiteral("Sand"), QStringLiteral("Silt"), QStringLiteral("Clay"), QStringLiteral("#4")}));
 }
 
 TEST(SuggestMapping, GroupPartsAndLabelInOrderOrByTitle)

@@ -69,6 +69,9 @@ const ReadCase kReadCases[] = {
     {"Utf8BomSkipped", "\xEF\xBB\xBFNa,K\n", optionsFor(Delimiter::Comma), {{"Na", "K"}}, {1}},
     {"Windows1252Converted", "Gr\xFC" "n,\x80\n", optionsFor(Delimiter::Comma, 0, TextEncoding::Windows1252),
      {{"Gr\xC3\xBCn", "\xE2\x82\xAC"}}, {1}},
+    // The tests run under a UTF-8 locale.
+    {"SystemCodePage", "Gr\xC3\xBCn,1\n", optionsFor(Delimiter::Comma, 0, TextEncoding::System), {{"Gr\xC3\xBCn", "1"}},
+     {1}},
     {"InvalidUtf8Replaced", "a\xFF,b\n", optionsFor(Delimiter::Comma), {{"a\xEF\xBF\xBD", "b"}}, {1}},
 };
 
