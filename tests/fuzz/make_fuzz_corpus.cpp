@@ -4,6 +4,7 @@
 #include "files/document_file.h"
 #include "files/layout_fixtures.h"
 #include "files/overlay_files.h"
+#include "workbook_seeds.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
+    fuzz::writeWorkbookSeeds(root);
     const std::vector<TextRow> rows = {{"A", "20", "30", "50", "", "a"}, {"", "", "", "", "", ""}, {"B", "1", "", "1", "2", "b"}};
     seed(root, "fuzz_current", "current.qvd", currentFile());
     seed(root, "fuzz_current", "v40.qvd", version40File(rows).str());
