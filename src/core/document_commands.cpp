@@ -1,5 +1,7 @@
 #include "core/document_commands.h"
 
+#include "core/distinct_styles.h"
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -77,7 +79,7 @@ struct ClipCornersPart
     using Value = std::array<Weights, 4>;
     static void store(Document &document, const Value &value)
     {
-        document.geometry.clipCorners = value;
+        document.clipCorners = value;
         document.drawThumbnail();
     }
     static std::size_t bytes(const Value &) { return 0; }
@@ -135,7 +137,7 @@ struct GroupsLookValue
 
 GroupLook lookOf(const Group &g)
 {
-    return {g.color, g.symbol, g.symbolSize, g.visible, g.showLabels};
+    return {g.color, g.symbol, g.symbolSize, g.visible, g.showLabels, g.opacity};
 }
 
 struct GroupsLookPart
@@ -166,6 +168,7 @@ struct GroupsLookPart
             g.symbolSize = look.symbolSize;
             g.visible = look.visible;
             g.showLabels = look.showLabels;
+            g.opacity = look.opacity;
         }
         document.updateTriangle();
     }
@@ -219,6 +222,43 @@ struct OverlayPart
         document.drawThumbnail();
     }
 };
+
+// The density and contour settings change how the diagram is drawn, never a sample.
+struct DensityPart
+{
+    using Value = DensitySettings;
+    static Value read(const Document &document) { return document.density; }
+    static bool same(const Value &a, const Value &b) { return a == b; }
+    static std::size_t bytes(const Value &) { return 0; }
+    static void store(Document &document, const Value &value)
+    {
+        document.density = value;
+        document.drawThumbnail();
+    }
+};
+
+struct ContoursPart
+{
+    using Value = ContourSettings;
+    static Value read(const Document &document) { return document.contours; }
+    static bool same(const Value &a, const Value &b) { return a == b; }
+    static std::size_t bytes(const Value &value) { return value.shares.capacity() * sizeof(double); }
+    static void store(Document &document, const Value &value)
+    {
+        document.contours = value;
+        document.drawThumbnail();
+    }
+};
+
+// Every group's look changed by `edit`, as one command.
+template <typename Edit>
+bool changeEveryGroup(Document &document, const QString &name, Edit edit, bool changesFile = true)
+{
+    GroupsLookValue after = GroupsLookPart::read(document);
+    for (std::size_t i = 0; i < after.groups.size(); ++i)
+        edit(static_cast<int>(i), after.groups[i]);
+    return change<GroupsLookPart>(document, name, std::move(after), changesFile);
+}
 
 bool hasGroup(const Document &document, int group)
 {
@@ -281,10 +321,10 @@ bool imageSettingsChanged(Document &document, const DiagramSettings &before, con
 
 bool clipCornersChanged(Document &document, const std::array<Weights, 4> &before, const QString &name)
 {
-    if (before == document.geometry.clipCorners)
+    if (before == document.clipCorners)
         return false;
     document.history.push(
-        std::make_unique<ReplaceCommand<ClipCornersPart>>(name, before, document.geometry.clipCorners));
+        std::make_unique<ReplaceCommand<ClipCornersPart>>(name, before, document.clipCorners));
     document.drawThumbnail();
     return true;
 }
@@ -370,6 +410,54 @@ bool overlayChanged(Document &document, std::vector<OverlayObject> before, std::
     if (OverlayPart::same(was, after))
         return false;
     document.history.push(std::make_unique<ReplaceCommand<OverlayPart>>(name, std::move(was), std::move(after)));
+    document.drawThumbnail();
+    return true;
+}
+
+bool setGroupOpacity(Document &document, int group, double opacity)
+{
+    return changeGroup(document, group, kGroupOpacityName, [opacity](GroupsLookValue &, GroupLook &look) {
+        look.opacity = clampedOpacity(opacity);
+    });
+}
+
+bool giveDistinctStyles(Document &document)
+{
+    return changeEveryGroup(document, kDistinctStylesName, [](int group, GroupLook &look) {
+        const DistinctStyle style = distinctStyle(group);
+        look.color = style.color;
+        look.symbol = style.symbol;
+    });
+}
+
+// A file keeps no labels switch, as for one group's.
+bool showAllLabels(Document &document)
+{
+    return changeEveryGroup(
+        document, kShowAllLabelsName, [](int, GroupLook &look) { look.showLabels = 1; }, false);
+}
+
+bool hideAllLabels(Document &document)
+{
+    return changeEveryGroup(
+        document, kHideAllLabelsName, [](int, GroupLook &look) { look.showLabels = 0; }, false);
+}
+
+bool setDensitySettings(Document &document, const DensitySettings &settings)
+{
+    return change<DensityPart>(document, kDensityName, settings.clamped());
+}
+
+bool setContourSettings(Document &document, const ContourSettings &settings)
+{
+    return change<ContoursPart>(document, kContoursName, settings.clamped());
+}
+
+bool colorBarMoved(Document &document, const DensitySettings &before)
+{
+    if (before == document.density)
+        return false;
+    document.history.push(std::make_unique<ReplaceCommand<DensityPart>>(kMoveColorBarName, before, document.density));
     document.drawThumbnail();
     return true;
 }

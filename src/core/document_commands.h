@@ -21,6 +21,13 @@ inline const QString kGroupColorName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCom
 inline const QString kGroupSymbolName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group symbol"));
 inline const QString kGroupVisibilityName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group visibility"));
 inline const QString kGroupLabelsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group labels"));
+inline const QString kGroupOpacityName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group opacity"));
+inline const QString kDistinctStylesName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Distinct styles"));
+inline const QString kShowAllLabelsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Show all labels"));
+inline const QString kHideAllLabelsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Hide all labels"));
+inline const QString kDensityName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Density"));
+inline const QString kContoursName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Contours"));
+inline const QString kMoveColorBarName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Move colour bar"));
 inline const QString kFileInformationName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "File information"));
 
 // How a group is drawn: what the groups panel and the symbol chooser change.
@@ -31,6 +38,7 @@ struct GroupLook
     std::int32_t symbolSize = 0;
     std::uint8_t visible = 1;
     std::uint8_t showLabels = 1;
+    std::int32_t opacity = 100;
     bool operator==(const GroupLook &) const = default;
 };
 
@@ -55,6 +63,18 @@ bool setGroupColor(Document &document, int group, ColorRef color);
 bool toggleGroupVisible(Document &document, int group);
 bool toggleGroupLabels(Document &document, int group);
 bool chooseSymbol(Document &document, int group, const SymbolChoice &choice);
+// Percent, brought into 0..100.
+bool setGroupOpacity(Document &document, int group, double opacity);
+// Every group its own colour and, once the colours run out, its own symbol (core/distinct_styles.h).
+bool giveDistinctStyles(Document &document);
+bool showAllLabels(Document &document);
+bool hideAllLabels(Document &document);
+// The settings are stored clamped.
+bool setDensitySettings(Document &document, const DensitySettings &settings);
+bool setContourSettings(Document &document, const ContourSettings &settings);
+// The document already holds the colour bar where a drag left it; `before` are the density
+// settings at its press.
+bool colorBarMoved(Document &document, const DensitySettings &before);
 // The file information goes from `before` to `after`. The box writes its text into the document
 // as it is typed and calls this once the burst of typing ends, with the text it started from.
 bool setFileInformation(Document &document, const QString &before, const QString &after);

@@ -108,6 +108,30 @@ const Case kCases[] = {
          objects[0].width = 3;
          return undoable::setOverlay(d, objects, 0, QStringLiteral("Overlay style"));
      }},
+    {"groupOpacity", undoable::kGroupOpacityName, [](Document &d) { return undoable::setGroupOpacity(d, 1, 35); }},
+    {"distinctStyles", undoable::kDistinctStylesName, [](Document &d) { return undoable::giveDistinctStyles(d); }},
+    {"hideAllLabels", undoable::kHideAllLabelsName, [](Document &d) { return undoable::hideAllLabels(d); }, false},
+    {"density", undoable::kDensityName,
+     [](Document &d) {
+         DensitySettings s = d.density;
+         s.view = DensitySettings::View::UnderSymbols;
+         s.binsPerSide = 50;
+         return undoable::setDensitySettings(d, s);
+     }},
+    {"contours", undoable::kContoursName,
+     [](Document &d) {
+         ContourSettings s = d.contours;
+         s.on = true;
+         s.shares = {68};
+         return undoable::setContourSettings(d, s);
+     }},
+    {"moveColorBar", undoable::kMoveColorBarName,
+     [](Document &d) {
+         const DensitySettings before = d.density;
+         d.density.colorBarX = 0.5f;
+         d.density.colorBarY = 0.75f;
+         return undoable::colorBarMoved(d, before);
+     }},
 };
 
 class DocumentCommand : public testing::TestWithParam<Case>
