@@ -22,7 +22,8 @@ void seed(const QString &root, const char *target, const char *name, const std::
     writeTestFile(root + QLatin1Char('/') + QLatin1String(target) + QLatin1Char('/') + QLatin1String(name), bytes);
 }
 
-std::string currentFile()
+// withNewSettings: opacity, density and contours, which go into extra group records.
+std::string currentFile(bool withNewSettings = false)
 {
     Document doc(UserLocale::point());
     doc.table.setRowCount(4);
@@ -40,6 +41,15 @@ std::string currentFile()
     doc.overlayList = {OverlayObject(), label};
     doc.fileInfo = QStringLiteral("seed");
     doc.buildGroups();
+    if (withNewSettings) {
+        doc.groupList.group(0).opacity = 40;
+        doc.density.view = DensitySettings::View::UnderSymbols;
+        doc.density.binsPerSide = 25;
+        doc.density.scale = DensitySettings::Scale::Log;
+        doc.contours.on = true;
+        doc.contours.shares = {50, 75, 90, 95};
+        doc.contours.showMean = true;
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     std::vector<ChangedText> changes;
@@ -59,9 +69,11 @@ int main(int argc, char *argv[])
     fuzz::writeWorkbookSeeds(root);
     const std::vector<TextRow> rows = {{"A", "20", "30", "50", "", "a"}, {"", "", "", "", "", ""}, {"B", "1", "", "1", "2", "b"}};
     seed(root, "fuzz_current", "current.qvd", currentFile());
+    seed(root, "fuzz_current", "current-settings.qvd", currentFile(true));
     seed(root, "fuzz_current", "v40.qvd", version40File(rows).str());
     seed(root, "fuzz_current", "v30.qvd", version30File({{"A", 20, 30, 50, "a"}}).str());
     seed(root, "fuzz_render", "current.qvd", currentFile());
+    seed(root, "fuzz_render", "current-settings.qvd", currentFile(true));
     seed(root, "fuzz_render", "v40.qvd", version40File(rows).str());
     seed(root, "fuzz_version30", "v30.qvd", version30File({{"A", 20, 30, 50, "a"}, {"B", 12.5, 1e-7, 1e20, "b"}}).str());
     seed(root, "fuzz_version40", "v40.qvd", version40File(rows).str());
