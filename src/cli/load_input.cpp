@@ -92,7 +92,8 @@ std::optional<DelimitedTextOptions> delimiterOption(const QString &text)
 {
     DelimitedTextOptions options;
     const QString word = text.toLower();
-    if (word == QLatin1String("tab") || text == QLatin1String("\t"))
+    // "\t" as a shell passes it when typed in single quotes.
+    if (word == QLatin1String("tab") || text == QLatin1String("\t") || text == QLatin1String("\\t"))
         options.delimiter = Delimiter::Tab;
     else if (word == QLatin1String("comma") || text == QLatin1String(","))
         options.delimiter = Delimiter::Comma;

@@ -326,6 +326,13 @@ TEST(ImportCli, OptionsAndDetectionReadTheseFiles)
          words("--delimiter semicolon --group g --parts a,b,c"),
          {},
          {sample("x", {"1", "2", "3", ""}, "")}},
+        // As a shell passes '\t'.
+        {"delimiter as backslash t",
+         "tabs.csv",
+         "g\ta\tb\tc\nx\t1\t2\t3\n",
+         words("--delimiter \\t --group g --parts a,b,c"),
+         {},
+         {sample("x", {"1", "2", "3", ""}, "")}},
         {"decimal comma given",
          "comma.csv",
          "g\ta\tb\tc\nx\t1,5\t2\t3\n",
