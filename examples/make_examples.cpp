@@ -6,6 +6,7 @@
 //
 //     make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]
 
+#include "core/distinct_styles.h"
 #include "core/document.h"
 #include "files/data_import.h"
 #include "files/document_file.h"
@@ -79,7 +80,7 @@ void applyLooks(Document &document, const std::vector<GroupLook> &looks)
 OverlayObject line(Weights from, Weights to, ColorRef color, int width, std::uint8_t style)
 {
     OverlayObject v;
-    v.kind = 'r';
+    v.kind = OverlayKind::Line;
     v.ternOrigin = from;
     v.ternDest = to;
     v.color = color;
@@ -91,7 +92,7 @@ OverlayObject line(Weights from, Weights to, ColorRef color, int width, std::uin
 OverlayObject text(Weights at, const char *words, int size, int angle)
 {
     OverlayObject v;
-    v.kind = 't';
+    v.kind = OverlayKind::Label;
     v.ternOrigin = at;
     v.ternDest = at;
     v.text = QString::fromUtf8(words);
@@ -267,18 +268,14 @@ std::unique_ptr<Document> importPublished(const QString &path, const Mapping &gi
     return document;
 }
 
-// Okabe and Ito's colours, told apart with the common kinds of colour blindness; one a group, in
-// the order the groups are listed.
+// The program's colour-blind-safe colours, one a group in the order the groups are listed, and a
+// shape of their own as well, so that the groups differ in print too.
 void colourGroups(Document &document, int symbolSize)
 {
-    static const ColorRef palette[] = {rgbColor(230, 159, 0),  rgbColor(86, 180, 233), rgbColor(0, 158, 115),
-                                       rgbColor(0, 114, 178),  rgbColor(213, 94, 0),   rgbColor(204, 121, 167),
-                                       rgbColor(0, 0, 0),      rgbColor(240, 228, 66)};
-    static const int symbols[] = {108, 110, 117, 171, 164, 113, 161, 168};
     for (int i = 0; i < document.groupList.size(); ++i) {
         Group &group = document.groupList.group(i);
-        group.color = palette[i % 8];
-        group.symbol = symbols[i % 8];
+        group.color = kDistinctColors[std::size_t(i) % kDistinctColors.size()];
+        group.symbol = kDistinctSymbols[std::size_t(i) % kDistinctSymbols.size()];
         group.symbolSize = symbolSize;
     }
     document.updateTriangle();
