@@ -13,6 +13,14 @@ QString capText(std::int64_t bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
+QString xmlFaultText(const QString &part, const QXmlStreamReader &xml)
+{
+    QString error = xml.errorString();
+    if (!error.endsWith(u'.'))
+        error += u'.';
+    return QStringLiteral("%1 is not well-formed XML at line %2: %3").arg(part).arg(xml.lineNumber()).arg(error);
+}
+
 namespace {
 
 QString partCapReason(const QString &name, std::int64_t cap)
@@ -70,10 +78,7 @@ bool ArchivePart::finish(ImportProblem &problem)
         return false;
     }
     if (xml.hasError()) {
-        QString error = xml.errorString();
-        if (!error.endsWith(u'.'))
-            error += u'.';
-        problem.reason = QStringLiteral("%1 is not well-formed XML at line %2: %3").arg(m_name).arg(xml.lineNumber()).arg(error);
+        problem.reason = xmlFaultText(m_name, xml);
         return false;
     }
     // The checksum is known once the whole part has come out, so a reader that stopped early

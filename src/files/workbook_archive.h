@@ -75,5 +75,7 @@ private:
 };
 
 QString capText(std::int64_t bytes);
+// "PART is not well-formed XML at line N: REASON."
+QString xmlFaultText(const QString &part, const QXmlStreamReader &xml);
 
 } // namespace quarvel::workbook

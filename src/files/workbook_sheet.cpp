@@ -39,9 +39,9 @@ bool SheetWriter::startGridRow(std::int64_t column)
 {
     if (m_row > kMaxRows)
         return fail(QStringLiteral("The cell lies below the %1 rows a sheet has.").arg(kMaxRows), column);
-    // The grid's row i is the sheet's row i + 1: the empty rows above this one come first.
-    while (m_grid.rowCount() < m_row - 1)
-        m_grid.endRow(m_grid.rowCount() + 1);
+    // The grid's row i is the sheet's row m_firstRow + i: the empty rows above this one come first.
+    while (m_grid.rowCount() < m_row - m_firstRow)
+        m_grid.endRow(m_firstRow + m_grid.rowCount());
     m_rowInGrid = true;
     return true;
 }

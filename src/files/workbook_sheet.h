@@ -32,6 +32,16 @@ public:
     // Ends the row, written `repeat` times in all.
     bool endRow(std::int64_t repeat = 1);
 
+    // A writer of a stretch of the sheet whose rows start at `row`: the grid's first row is that
+    // row, and rows must come from it on.
+    void startAt(std::int64_t row)
+    {
+        m_row = row - 1;
+        m_firstRow = row;
+    }
+    std::int64_t firstRow() const { return m_firstRow; }
+    std::int64_t cells() const { return m_cells; }
+
     std::int64_t row() const { return m_row; }
     // Sets the problem at the cell, for the readers' own faults; always false.
     bool fail(const QString &reason, std::int64_t column = 0);
@@ -43,6 +53,7 @@ private:
     const WorkbookLimits &m_limits;
     ImportProblem &m_problem;
     std::int64_t m_row = 0;        // the sheet row being read
+    std::int64_t m_firstRow = 1;   // the sheet row of the grid's first row
     std::int64_t m_lastColumn = 0; // the last column a cell of the row was met at
     int m_rowCells = 0;            // cells of the row written into the grid
     bool m_rowInGrid = false;

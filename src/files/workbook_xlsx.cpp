@@ -8,7 +8,11 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -312,6 +316,219 @@ struct SheetReader
     }
 };
 
+
+enum class Rows { Done, Failed, Cancelled };
+
+// Reads the rows the XML holds into the reader's writer, asking `keepGoing` every few thousand
+// rows; an XML fault ends it as Done, for the caller to name.
+Rows readRows(QXmlStreamReader &xml, SheetReader &reader, const std::function<bool()> &keepGoing)
+{
+    SheetWriter &writer = reader.writer;
+    bool inRow = false;
+    std::int64_t rowsRead = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
+            if (!writer.endRow())
+                return Rows::Failed;
+            inRow = false;
+            if (keepGoing && ++rowsRead % kRowsPerProgressStep == 0 && !keepGoing())
+                return Rows::Cancelled;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            std::int64_t row = writer.row() + 1;
+            const QStringView number = xml.attributes().value("r"_L1);
+            if (!number.isEmpty()) {
+                bool valid = false;
+                row = number.toLongLong(&valid);
+                if (!valid || row < 1) {
+                    writer.fail(QStringLiteral("The row number \"%1\" is not a number from 1.").arg(number));
+                    return Rows::Failed;
+                }
+            }
+            if (!writer.beginRow(row))
+                return Rows::Failed;
+            inRow = true;
+            reader.lastColumn = 0;
+        } else if (xml.name() == u"c") {
+            if (!inRow) {
+                writer.fail(QStringLiteral("The sheet has a cell outside its rows."));
+                return Rows::Failed;
+            }
+            if (!reader.readCell())
+                return Rows::Failed;
+        }
+    }
+    return Rows::Done;
+}
+
+struct SheetData
+{
+    const std::vector<std::string> &strings;
+    const std::vector<DateKind> &cellStyles;
+    bool from1904 = false;
+};
+
+// Sheets from 4 MB of XML are read in pieces; up to 256 MB, since the whole part is held.
+constexpr std::int64_t kPiecesFrom = std::int64_t(4) << 20;
+constexpr std::int64_t kPiecesUpTo = std::int64_t(256) << 20;
+
+// The row number in the tag that starts at `at` ("<row r=\"12\" ..."); 0 when it has none.
+std::int64_t rowNumberAt(const QByteArray &bytes, qsizetype at)
+{
+    const qsizetype close = bytes.indexOf('>', at);
+    if (close < 0)
+        return 0;
+    const QByteArrayView tag(bytes.constData() + at, close - at);
+    for (qsizetype i = tag.indexOf(" r="); i >= 0; i = tag.indexOf(" r=", i + 1)) {
+        const qsizetype open = i + 3;
+        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\''))
+            continue;
+        std::int64_t row = 0;
+        qsizetype d = open + 1;
+        for (; d < tag.size() && tag[d] >= '0' && tag[d] <= '9' && d - open < 10; ++d)
+            row = row * 10 + (tag[d] - '0');
+        return d < tag.size() && tag[d] == tag[open] ? row : 0;
+    }
+    return 0;
+}
+
+// Reads the rows of a whole sheet's XML in pieces cut before row tags, one thread each, and
+// joins their grids. Nothing when the sheet cannot be cut so (rows without numbers, another
+// encoding) or a piece meets a fault: the caller then reads it whole. False on cancel.
+std::optional<bool> readInPieces(const QByteArray &bytes, const SheetData &data, CellGrid &grid,
+                                 const ImportProgress &progress, std::int64_t total, const WorkbookLimits &limits)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    // The root element's name and namespaces and the sheetData tag, to start each piece with.
+    QString rootName;
+    QString sheetDataName;
+    QString declarations;
+    {
+        QXmlStreamReader head(QByteArray::fromRawData(bytes.constData(), std::min<qsizetype>(bytes.size(), 1 << 20)));
+        while (!head.atEnd() && sheetDataName.isEmpty()) {
+            if (head.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (rootName.isEmpty()) {
+                rootName = head.qualifiedName().toString();
+                for (const QXmlStreamNamespaceDeclaration &d : head.namespaceDeclarations()) {
+                    declarations += d.prefix().isEmpty() ? QStringLiteral(" xmlns=\"%1\"").arg(d.namespaceUri().toString().toHtmlEscaped())
+                                                         : QStringLiteral(" xmlns:%1=\"%2\"").arg(d.prefix().toString(), d.namespaceUri().toString().toHtmlEscaped());
+                }
+            }
+            if (head.name() == u"sheetData")
+                sheetDataName = head.qualifiedName().toString();
+        }
+    }
+    if (sheetDataName.isEmpty())
+        return std::nullopt;
+    const QByteArray sheetDataTag = "<" + sheetDataName.toUtf8();
+    const QByteArray rowTag = "<" + sheetDataName.chopped(9).toUtf8() + "row";
+    const qsizetype sheetStart = bytes.indexOf(sheetDataTag);
+    const qsizetype sheetEnd = bytes.lastIndexOf("</" + sheetDataName.toUtf8());
+    if (sheetStart < 0 || sheetEnd <= sheetStart)
+        return std::nullopt;
+
+    const int pieces = int(std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<qsizetype> starts = {0};
+    std::vector<std::int64_t> firstRows = {1};
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = sheetStart + (sheetEnd - sheetStart) / pieces * k;
+        for (at = bytes.indexOf(rowTag, at); at >= 0 && at < sheetEnd; at = bytes.indexOf(rowTag, at + 1)) {
+            const char next = at + rowTag.size() < bytes.size() ? bytes[at + rowTag.size()] : '\0';
+            if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' || next == '\n')
+                break;
+        }
+        if (at < 0 || at >= sheetEnd || at <= starts.back())
+            continue;
+        const std::int64_t row = rowNumberAt(bytes, at);
+        if (row <= firstRows.back())
+            return std::nullopt;
+        starts.push_back(at);
+        firstRows.push_back(row);
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    const QByteArray pieceHead = "<" + rootName.toUtf8() + declarations.toUtf8() + ">" + sheetDataTag + ">";
+
+    struct Piece
+    {
+        CellGrid grid;
+        ImportProblem problem;
+        Rows rows = Rows::Failed;
+        bool wellFormed = false;
+        std::int64_t lastRow = 0;
+        std::int64_t cells = 0;
+    };
+    std::vector<Piece> read(starts.size());
+    std::atomic<bool> cancelled = false;
+    auto readPiece = [&](std::size_t k) {
+        Piece &piece = read[k];
+        QXmlStreamReader xml;
+        if (k > 0)
+            xml.addData(pieceHead);
+        const qsizetype end = k + 1 < starts.size() ? starts[k + 1] : bytes.size();
+        xml.addData(QByteArray::fromRawData(bytes.constData() + starts[k], end - starts[k]));
+        SheetWriter writer(piece.grid, limits, piece.problem);
+        writer.startAt(firstRows[k]);
+        SheetReader reader{xml, writer, data.strings, data.cellStyles, data.from1904, 0, {}};
+        const std::int64_t share = (end - starts[k]) * std::int64_t(starts.size());
+        const std::function<bool()> keepGoing = [&] {
+            if (k == 0 && progress && !progress(total / 10 + xml.characterOffset() * (total - total / 10) / std::max<std::int64_t>(share, 1), total))
+                cancelled = true;
+            return !cancelled;
+        };
+        piece.rows = readRows(xml, reader, keepGoing);
+        // Every piece but the last ends inside the sheet's data.
+        piece.wellFormed = !xml.hasError()
+                           || (k + 1 < starts.size() && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError);
+        piece.lastRow = writer.row();
+        piece.cells = writer.cells();
+    };
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < starts.size(); ++k)
+            threads.emplace_back(readPiece, k);
+        readPiece(0);
+        for (std::thread &t : threads)
+            t.join();
+    }
+    if (cancelled)
+        return false;
+    std::int64_t cells = 0;
+    std::int64_t text = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (read[k].rows != Rows::Done || !read[k].wellFormed || (k > 0 && read[k - 1].lastRow >= firstRows[k]))
+            return std::nullopt;
+        cells += read[k].cells;
+        text += std::int64_t(read[k].grid.textBytes());
+    }
+    if (cells > limits.cells || text > limits.textBytes)
+        return std::nullopt;
+    CellGrid joined = std::move(read[0].grid);
+    joined.reserve(std::size_t(text), std::size_t(cells), std::size_t(read.back().lastRow));
+    for (std::size_t k = 1; k < read.size(); ++k) {
+        const CellGrid &piece = read[k].grid;
+        if (piece.rowCount() == 0)
+            continue;
+        while (joined.rowCount() < firstRows[k] - 1)
+            joined.endRow(joined.rowCount() + 1);
+        for (int r = 0; r < piece.rowCount(); ++r) {
+            for (int c = 0; c < piece.cellCount(r); ++c)
+                joined.addCell(piece.cell(r, c));
+            joined.endRow(piece.sourceLine(r));
+        }
+    }
+    grid = std::move(joined);
+    if (progress && !progress(total, total))
+        return false;
+    return true;
+}
+
 } // namespace
 
 QStringList xlsxSheets(WorkbookArchive &archive, ImportProblem &problem)
@@ -363,46 +580,65 @@ bool readXlsxSheet(WorkbookArchive &archive, const QString &sheet, CellGrid &gri
     auto part = archive.openPart(chosen->part, problem);
     if (!part)
         return false;
-    SheetWriter writer(grid, limits, problem);
-    SheetReader reader{part->xml, writer, strings, cellStyles, workbook.from1904, 0, {}};
-    QXmlStreamReader &xml = part->xml;
-    bool inRow = false;
-    std::int64_t rowsRead = 0;
-    bool ok = true;
-    while (ok && !xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
-            ok = writer.endRow();
-            inRow = false;
-            if (progress && ++rowsRead % kRowsPerProgressStep == 0 && !progress(part->unpacked(), part->claimedSize())) {
+    const SheetData data{strings, cellStyles, workbook.from1904};
+    if (part->claimedSize() >= kPiecesFrom && part->claimedSize() <= kPiecesUpTo && std::thread::hardware_concurrency() > 1) {
+        // A large sheet is unpacked whole and its rows read on every core.
+        QByteArray bytes;
+        bytes.reserve(qsizetype(part->claimedSize()));
+        char chunk[1 << 16];
+        for (qint64 n; (n = part->read(chunk, sizeof chunk)) > 0;) {
+            bytes.append(chunk, qsizetype(n));
+            if (progress && bytes.size() % (1 << 22) < qsizetype(sizeof chunk)
+                && !progress(part->unpacked() / 10, part->claimedSize())) {
                 problem = {};
                 return false;
             }
-            continue;
         }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"row") {
-            std::int64_t row = writer.row() + 1;
-            const QStringView number = xml.attributes().value("r"_L1);
-            if (!number.isEmpty()) {
-                bool valid = false;
-                row = number.toLongLong(&valid);
-                if (!valid || row < 1)
-                    return writer.fail(QStringLiteral("The row number \"%1\" is not a number from 1.").arg(number));
-            }
-            ok = writer.beginRow(row);
-            inRow = true;
-            reader.lastColumn = 0;
-        } else if (xml.name() == u"c") {
-            if (!inRow)
-                return writer.fail(QStringLiteral("The sheet has a cell outside its rows."));
-            ok = reader.readCell();
+        if (!part->finish(problem))
+            return false;
+        const std::optional<bool> read = readInPieces(bytes, data, grid, progress, part->claimedSize(), limits);
+        if (read) {
+            if (!*read)
+                problem = {};
+            return *read;
         }
+        // Not to be cut (or a fault in it, which one reader over the whole names exactly).
+        QXmlStreamReader xml(bytes);
+        CellGrid whole;
+        SheetWriter writer(whole, limits, problem);
+        SheetReader reader{xml, writer, data.strings, data.cellStyles, data.from1904, 0, {}};
+        std::function<bool()> keepGoing;
+        if (progress)
+            keepGoing = [&] {
+                return progress(part->claimedSize() / 10 + xml.characterOffset() * 9 / 10, part->claimedSize());
+            };
+        const Rows rows = readRows(xml, reader, keepGoing);
+        if (rows == Rows::Cancelled)
+            problem = {};
+        if (rows != Rows::Done)
+            return false;
+        if (xml.hasError()) {
+            problem.reason = xmlFaultText(chosen->part, xml);
+            return false;
+        }
+        if (progress && !progress(part->claimedSize(), part->claimedSize())) {
+            problem = {};
+            return false;
+        }
+        grid = std::move(whole);
+        return true;
     }
-    if (!ok)
+    SheetWriter writer(grid, limits, problem);
+    SheetReader reader{part->xml, writer, data.strings, data.cellStyles, data.from1904, 0, {}};
+    std::function<bool()> keepGoing;
+    if (progress)
+        keepGoing = [&] { return progress(part->unpacked(), part->claimedSize()); };
+    const Rows rows = readRows(part->xml, reader, keepGoing);
+    if (rows == Rows::Cancelled) {
+        problem = {};
         return false;
-    if (!part->finish(problem))
+    }
+    if (rows == Rows::Failed || !part->finish(problem))
         return false;
     if (progress && !progress(part->unpacked(), part->claimedSize())) {
         problem = {};

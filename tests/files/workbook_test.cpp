@@ -347,32 +347,111 @@ TEST(Ods, AMillionRowsAreReadWithProgressAndCancelLeavesTheGrid)
     EXPECT_EQ(rowsOf(grid), Rows({{"kept"}}));
 }
 
-TEST(Xlsx, AMillionRowsWithProgressThatCanCancel)
+namespace {
+
+// A sheet of `rows` rows (numbered when `numbered`), deflated as it is written.
+QByteArray largeXlsx(const QByteArray &unit, qint64 rows, bool numbered)
 {
+    QByteArray body;
+    if (numbered) {
+        body.reserve(qsizetype(rows) * (unit.size() + 16));
+        for (qint64 r = 1; r <= rows; ++r)
+            body += "<row r=\"" + QByteArray::number(r) + "\">" + unit + "</row>";
+    }
     const Deflated sheet = deflated(
         "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
-        "<row><c><v>1.5</v></c><c t=\"b\"><v>1</v></c></row>", 1000000, "</sheetData></worksheet>", 1);
+        numbered ? body : "<row>" + unit + "</row>", numbered ? 1 : rows, "</sheetData></worksheet>", 1);
     std::vector<ZipEntry> entries = Xlsx{{{QStringLiteral("Data"), QString()}}, {}, {}, false}.entries();
     entries.pop_back();
-    const QByteArray bytes =
-        zipWithClaimedSize(entries, {QStringLiteral("xl/worksheets/sheet1.xml"), sheet.data}, sheet.crc, sheet.size);
-    std::vector<std::int64_t> done;
-    const Read read = readBytes(bytes, {}, {}, [&](std::int64_t d, std::int64_t) {
-        done.push_back(d);
-        return true;
-    });
-    ASSERT_TRUE(read.ok) << read.problem.reason.toStdString();
-    ASSERT_EQ(read.grid.rowCount(), 1000000);
-    EXPECT_EQ(read.grid.cell(999999, 0), "1.5");
-    EXPECT_EQ(read.grid.cell(999999, 1), "TRUE");
-    EXPECT_GT(done.size(), 100u);
-    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    return zipWithClaimedSize(entries, {QStringLiteral("xl/worksheets/sheet1.xml"), sheet.data}, sheet.crc, sheet.size);
+}
 
-    int calls = 0;
-    const Read cancelled = readBytes(bytes, {}, {}, [&](std::int64_t, std::int64_t) { return ++calls < 3; });
-    EXPECT_FALSE(cancelled.ok);
-    EXPECT_TRUE(cancelled.problem.reason.isEmpty());
-    EXPECT_EQ(calls, 3);
+} // namespace
+
+TEST(Xlsx, ManyRowsWithProgressThatCanCancel)
+{
+    // With row numbers a large sheet is read in pieces, one per core; without, in one go.
+    for (const bool numbered : {true, false}) {
+        const QByteArray bytes = largeXlsx("<c><v>1.5</v></c><c t=\"b\"><v>1</v></c>", 300000, numbered);
+        std::vector<std::int64_t> done;
+        const Read read = readBytes(bytes, {}, {}, [&](std::int64_t d, std::int64_t total) {
+            EXPECT_LE(d, total);
+            done.push_back(d);
+            return true;
+        });
+        ASSERT_TRUE(read.ok) << read.problem.reason.toStdString();
+        ASSERT_EQ(read.grid.rowCount(), 300000);
+        EXPECT_EQ(read.grid.cell(299999, 0), "1.5");
+        EXPECT_EQ(read.grid.cell(299999, 1), "TRUE");
+        EXPECT_EQ(read.grid.sourceLine(299999), 300000);
+        EXPECT_GT(done.size(), 20u) << numbered;
+        EXPECT_TRUE(std::is_sorted(done.begin(), done.end())) << numbered;
+
+        int calls = 0;
+        const Read cancelled = readBytes(bytes, {}, {}, [&](std::int64_t, std::int64_t) { return ++calls < 3; });
+        EXPECT_FALSE(cancelled.ok);
+        EXPECT_TRUE(cancelled.problem.reason.isEmpty());
+        EXPECT_EQ(calls, 3);
+    }
+}
+
+TEST(Xlsx, ASheetReadInPiecesIsTheSheet)
+{
+    // Rows with gaps, cells skipped and texts of their own, so that every joint between pieces
+    // would show: a lost, doubled or moved row, or an empty row in the wrong place.
+    QByteArray body;
+    Rows expected;
+    for (int i = 0; i < 60000; ++i) {
+        const int row = 1 + i * 3 + (i % 7 == 0 ? 1 : 0);
+        body += "<row r=\"" + QByteArray::number(row) + "\" spans=\"1:4\">";
+        body += "<c r=\"A" + QByteArray::number(row) + "\" t=\"inlineStr\"><is><t>r" + QByteArray::number(row) + "</t></is></c>";
+        if (i % 5)
+            body += "<c r=\"C" + QByteArray::number(row) + "\"><v>" + QByteArray::number(i) + ".25</v></c>";
+        body += "</row>";
+        while (int(expected.size()) < row - 1)
+            expected.emplace_back();
+        expected.push_back({"r" + std::to_string(row)});
+        if (i % 5) {
+            expected.back().push_back("");
+            expected.back().push_back(std::to_string(i) + ".25");
+        }
+    }
+    ASSERT_GT(body.size(), 4 << 20);
+    const Deflated sheet = deflated("<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/"
+                                    "spreadsheetml/2006/main\"><x:sheetData>",
+                                    body.replace("<row", "<x:row").replace("</row", "</x:row").replace("<c ", "<x:c ")
+                                        .replace("</c>", "</x:c>").replace("<is>", "<x:is>").replace("</is>", "</x:is>")
+                                        .replace("<t>", "<x:t>").replace("</t>", "</x:t>").replace("<v>", "<x:v>")
+                                        .replace("</v>", "</x:v>"),
+                                    1, "</x:sheetData><x:pageMargins left=\"1\"/></x:worksheet>", 1);
+    std::vector<ZipEntry> entries = Xlsx{{{QStringLiteral("Data"), QString()}}, {}, {}, false}.entries();
+    entries.pop_back();
+    const Read read = readBytes(zipWithClaimedSize(entries, {QStringLiteral("xl/worksheets/sheet1.xml"), sheet.data},
+                                                   sheet.crc, sheet.size));
+    ASSERT_TRUE(read.ok) << read.problem.reason.toStdString();
+    ASSERT_EQ(read.grid.rowCount(), int(expected.size()));
+    EXPECT_TRUE(rowsOf(read.grid) == expected);
+    for (int r = 0; r < read.grid.rowCount(); ++r)
+        ASSERT_EQ(read.grid.sourceLine(r), r + 1);
+}
+
+TEST(Xlsx, AFaultInALargeSheetIsNamedAsInASmallOne)
+{
+    QByteArray body;
+    for (int row = 1; row <= 120000; ++row)
+        body += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>1</v></c></row>";
+    ASSERT_GT(body.size(), 4 << 20);
+    // A shared text that is not there, far into the sheet.
+    body.replace("<row r=\"100000\"><c r=\"A100000\"><v>1</v>", "<row r=\"100000\"><c r=\"A100000\" t=\"s\"><v>9</v>");
+    const Deflated sheet = deflated("<worksheet><sheetData>", body, 1, "</sheetData></worksheet>", 1);
+    std::vector<ZipEntry> entries = Xlsx{{{QStringLiteral("Data"), QString()}}, {}, {}, false}.entries();
+    entries.pop_back();
+    const Read read = readBytes(zipWithClaimedSize(entries, {QStringLiteral("xl/worksheets/sheet1.xml"), sheet.data},
+                                                   sheet.crc, sheet.size));
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.problem.reason, "The cell refers to shared text 9, which the workbook does not hold.");
+    EXPECT_EQ(read.problem.cell, "A100000");
+    EXPECT_EQ(read.problem.line, 100000);
 }
 
 namespace {
