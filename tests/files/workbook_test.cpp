@@ -368,11 +368,11 @@ QByteArray largeXlsx(const QByteArray &unit, qint64 rows, bool numbered)
 
 } // namespace
 
-TEST(Xlsx, ManyRowsWithProgressThatCanCancel)
+TEST(Xlsx, AMillionRowsWithProgressThatCanCancel)
 {
     // With row numbers a large sheet is read in pieces, one per core; without, in one go.
     for (const bool numbered : {true, false}) {
-        const QByteArray bytes = largeXlsx("<c><v>1.5</v></c><c t=\"b\"><v>1</v></c>", 300000, numbered);
+        const QByteArray bytes = largeXlsx("<c><v>1.5</v></c><c t=\"b\"><v>1</v></c>", 1000000, numbered);
         std::vector<std::int64_t> done;
         const Read read = readBytes(bytes, {}, {}, [&](std::int64_t d, std::int64_t total) {
             EXPECT_LE(d, total);
@@ -380,10 +380,10 @@ TEST(Xlsx, ManyRowsWithProgressThatCanCancel)
             return true;
         });
         ASSERT_TRUE(read.ok) << read.problem.reason.toStdString();
-        ASSERT_EQ(read.grid.rowCount(), 300000);
-        EXPECT_EQ(read.grid.cell(299999, 0), "1.5");
-        EXPECT_EQ(read.grid.cell(299999, 1), "TRUE");
-        EXPECT_EQ(read.grid.sourceLine(299999), 300000);
+        ASSERT_EQ(read.grid.rowCount(), 1000000);
+        EXPECT_EQ(read.grid.cell(999999, 0), "1.5");
+        EXPECT_EQ(read.grid.cell(999999, 1), "TRUE");
+        EXPECT_EQ(read.grid.sourceLine(999999), 1000000);
         EXPECT_GT(done.size(), 20u) << numbered;
         EXPECT_TRUE(std::is_sorted(done.begin(), done.end())) << numbered;
 
