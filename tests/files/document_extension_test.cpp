@@ -261,6 +261,34 @@ TEST(DocumentExtension, DamagedRecordsAreIgnoredAndTheRestOfTheDocumentIsRead)
     }
 }
 
+// Every byte of the records changed in turn: the rest of the document is read as ever, and the
+// settings come back whole or not at all, never half read.
+TEST(DocumentExtension, EveryDamagedByteGivesTheSettingsWholeOrTheDefaults)
+{
+    auto plain = sampleDocument();
+    const auto expected = reopen(bytesOf(*plain));
+    auto extended = sampleDocument();
+    useNewSettings(*extended);
+    const std::string bytes = bytesOf(*extended);
+    const std::size_t first = kGroupHeader + 144 + 3 * 144;
+    const std::size_t records = static_cast<std::size_t>(storedGroupCount(bytes)) - 3;
+    test::WarningLog log;
+    for (std::size_t at = first; at < first + records * 144; ++at) {
+        for (const char flip : {'\x01', '\x80'}) {
+            std::string damaged = bytes;
+            damaged[at] = static_cast<char>(damaged[at] ^ flip);
+            const auto back = reopen(damaged);
+            ASSERT_EQ(back->groupList.size(), 3) << at;
+            EXPECT_EQ(back->validSamples(), expected->validSamples()) << at;
+            const bool whole = back->density == extended->density && back->contours == extended->contours &&
+                               back->groupList.group(0).opacity == 40;
+            const bool none = back->density.isDefault() && back->contours.isDefault() &&
+                              back->groupList.group(0).opacity == 100 && back->groupList.group(2).opacity == 100;
+            EXPECT_TRUE(whole || none) << "byte " << at - first << " of the records";
+        }
+    }
+}
+
 TEST(DocumentExtension, SettingsOutOfRangeAreClampedAndUnknownKeysKept)
 {
     auto plain = sampleDocument();
