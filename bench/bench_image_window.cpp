@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     // A drag in the overlay editor: each mouse move removes the object's outline and draws it at
     // the new place, both in not-xor, over the drawn diagram; nothing else is drawn until the release.
     OverlayObject line;
-    line.kind = 'e';
+    line.kind = OverlayKind::Ellipse;
     line.ternOrigin = {60, 20, 20};
     line.ternDest = {20, 50, 30};
     active->overlayList.push_back(line);

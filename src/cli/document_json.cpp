@@ -114,7 +114,8 @@ void writeOverlay(JsonWriter &json, const std::vector<OverlayObject> &overlay)
     for (const OverlayObject &v : overlay) {
         json.beginObject();
         // A byte from the file: any value, read as the file's code page like every stored text.
-        json.key("kind").value(fromCodePage(std::string_view(&v.kind, 1)));
+        const char kind = letterOf(v.kind);
+        json.key("kind").value(fromCodePage(std::string_view(&kind, 1)));
         json.key("lineStyle").value(static_cast<int>(v.lineStyle));
         json.key("color").value(v.color);
         json.key("fill").value(static_cast<int>(v.fill));

@@ -1,12 +1,12 @@
 #include "core/overlay_object.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace quarvel {
 
 namespace {
-
-constexpr float kPickLimit = 25;
 
 IntPoint toPixel(const DrawnFrame &frame, const Weights &w)
 {
@@ -47,7 +47,7 @@ float distance(int x, int y, IntPoint p)
 void OverlayObject::place(const DrawnFrame &frame, const MeasureLabel &measure)
 {
     pixOrigin = toPixel(frame, ternOrigin);
-    if (kind == 't') {
+    if (kind == OverlayKind::Label) {
         const auto [w, h] = measure(*this);
         const double theta = static_cast<double>(angle) * 2 * 3.14159265359 / 360;
         const double x = pixOrigin.x;
@@ -60,7 +60,7 @@ void OverlayObject::place(const DrawnFrame &frame, const MeasureLabel &measure)
         return;
     }
     pixDest = toPixel(frame, ternDest);
-    if (kind == 'b' || kind == 'e') {
+    if (kind == OverlayKind::Curve || kind == OverlayKind::Ellipse) {
         if (isSet(ternCtrl1))
             pixCtrl1 = toPixel(frame, ternCtrl1);
         if (isSet(ternCtrl2))
@@ -73,7 +73,7 @@ void OverlayObject::toTernary(const DrawnFrame &frame, bool snap)
     const double endUnit = snap ? 1.0 : 0.01;
     ternOrigin = pixelToWeights(frame, pixOrigin, endUnit);
     ternDest = pixelToWeights(frame, pixDest, endUnit);
-    const bool convertControls = snap ? (kind == 'b' || kind == 'e') : kind != 'r';
+    const bool convertControls = snap ? (kind == OverlayKind::Curve || kind == OverlayKind::Ellipse) : kind != OverlayKind::Line;
     if (convertControls) {
         ternCtrl1 = pixelToWeights(frame, pixCtrl1, 0.01);
         ternCtrl2 = pixelToWeights(frame, pixCtrl2, 0.01);
@@ -94,7 +94,7 @@ std::optional<float> OverlayObject::segmentDistance(int x, int y) const
         return std::nullopt;
     const double s = ((pixOrigin.y - y) * dx - (pixOrigin.x - x) * dy) / l2;
     const float d = static_cast<float>(std::fabs(s * length));
-    if (d < kPickLimit)
+    if (d < kPickRadius)
         return d;
     return std::nullopt;
 }
@@ -109,31 +109,30 @@ void OverlayObject::translateTo(int x, int y)
     }
 }
 
-void OverlayObject::moveHandle(char handle, int x, int y)
+void OverlayObject::moveHandle(OverlayHandle handle, int x, int y)
 {
     switch (handle) {
-    case 'O': pixOrigin = {x, y}; break;
-    case 'D': pixDest = {x, y}; break;
-    case '1': pixCtrl1 = {x, y}; break;
-    case '2': pixCtrl2 = {x, y}; break;
-    default: break;
+    case OverlayHandle::Origin: pixOrigin = {x, y}; break;
+    case OverlayHandle::Dest: pixDest = {x, y}; break;
+    case OverlayHandle::Control1: pixCtrl1 = {x, y}; break;
+    case OverlayHandle::Control2: pixCtrl2 = {x, y}; break;
     }
 }
 
-OverlayObject newOverlayObject(char kind, IntPoint o, IntPoint d)
+OverlayObject newOverlayObject(OverlayKind kind, IntPoint o, IntPoint d)
 {
     OverlayObject object;
     object.kind = kind;
     object.lineStyle = 0;
     object.pixOrigin = o;
     object.pixDest = d;
-    if (kind == 'b' || kind == 'e') {
+    if (kind == OverlayKind::Curve || kind == OverlayKind::Ellipse) {
         const int mx = (o.x + d.x) / 2;
         const int my = (o.y + d.y) / 2;
         object.pixCtrl1 = {mx - 15, my - 15};
         object.pixCtrl2 = {mx - 25, my - 25};
     }
-    if (kind == 'e')
+    if (kind == OverlayKind::Ellipse)
         object.fill = 1;
     return object;
 }
@@ -157,8 +156,36 @@ std::optional<int> pickObject(const std::vector<OverlayObject> &objects, int x, 
             consider(distance(x, y, object.pixDest));
         }
     }
-    if (best < kPickLimit)
+    if (best < kPickRadius)
         return index;
+    return std::nullopt;
+}
+
+std::optional<OverlayHandle> handleAt(const OverlayObject &object, int x, int y)
+{
+    const auto near = [x, y](IntPoint p) { return std::abs(x - p.x) <= kPickRadius && std::abs(y - p.y) <= kPickRadius; };
+    switch (object.kind) {
+    case OverlayKind::Line:
+    case OverlayKind::Ellipse:
+        if (near(object.pixOrigin))
+            return OverlayHandle::Origin;
+        if (near(object.pixDest))
+            return OverlayHandle::Dest;
+        return std::nullopt;
+    case OverlayKind::Curve: {
+        std::optional<OverlayHandle> handle;
+        const std::pair<IntPoint, OverlayHandle> handles[] = {{object.pixOrigin, OverlayHandle::Origin},
+                                                              {object.pixDest, OverlayHandle::Dest},
+                                                              {object.pixCtrl1, OverlayHandle::Control1},
+                                                              {object.pixCtrl2, OverlayHandle::Control2}};
+        for (const auto &[point, name] : handles) {
+            if (near(point))
+                handle = name;
+        }
+        return handle;
+    }
+    case OverlayKind::Label: break;
+    }
     return std::nullopt;
 }
 

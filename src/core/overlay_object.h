@@ -13,6 +13,27 @@
 
 namespace quarvel {
 
+// What an overlay object is. The values are the letters that the files store; a letter that
+// names no kind is kept as it is, drawn as nothing and written back unchanged.
+enum class OverlayKind : char { Line = 'r', Curve = 'b', Ellipse = 'e', Label = 't' };
+
+inline OverlayKind overlayKindFromLetter(char letter)
+{
+    return static_cast<OverlayKind>(letter);
+}
+
+inline char letterOf(OverlayKind kind)
+{
+    return static_cast<char>(kind);
+}
+
+// The points of an object that the editor's handles move.
+enum class OverlayHandle { Origin, Dest, Control1, Control2 };
+
+// A press this near takes an object: straight to its line or to one of its ends. A handle takes
+// a press this near on each axis.
+inline constexpr int kPickRadius = 25;
+
 // One overlay object: a line, a Bezier curve, an ellipse or a rotated text label. Its position is
 // kept in ternary weights of the whole diagram; the pixel points are derived after each drawing.
 struct OverlayObject
@@ -23,7 +44,7 @@ struct OverlayObject
     Weights ternCtrl1{};
     Weights ternCtrl2{};
     Weights workFractions{};
-    char kind = 'r';           // 'r' line, 'b' Bezier curve, 'e' ellipse, 't' text label
+    OverlayKind kind = OverlayKind::Line;
     std::uint8_t lineStyle = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot
     IntPoint pixOrigin;
     IntPoint pixDest;
@@ -46,17 +67,21 @@ struct OverlayObject
     void place(const DrawnFrame &frame, const MeasureLabel &measure);
     // Pixel points back to ternary after an edit; snap rounds O and D to whole numbers.
     void toTernary(const DrawnFrame &frame, bool snap);
-    // Perpendicular distance of (x, y) to the segment pixOrigin-pixDest when below 25 pixels.
+    // Perpendicular distance of (x, y) to the segment pixOrigin-pixDest when below kPickRadius.
     std::optional<float> segmentDistance(int x, int y) const;
     void translateTo(int x, int y);
-    // handle 'O', 'D', '1' or '2'; anything else changes nothing.
-    void moveHandle(char handle, int x, int y);
+    void moveHandle(OverlayHandle handle, int x, int y);
 };
 
 // An object as the editor makes it from a press at o and a release at d.
-OverlayObject newOverlayObject(char kind, IntPoint o, IntPoint d);
+OverlayObject newOverlayObject(OverlayKind kind, IntPoint o, IntPoint d);
 
-// Index of the object nearest to (x, y) within 25 pixels; ties go to the earlier object.
+// Index of the object nearest to (x, y) within kPickRadius; ties go to the earlier object.
 std::optional<int> pickObject(const std::vector<OverlayObject> &objects, int x, int y);
+
+// The handle of a selected object under (x, y). A line and an ellipse have their two ends (the
+// origin wins where both are near), a curve its ends and control points (the later wins), a
+// label none: it only moves.
+std::optional<OverlayHandle> handleAt(const OverlayObject &object, int x, int y);
 
 } // namespace quarvel

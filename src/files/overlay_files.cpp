@@ -128,7 +128,7 @@ OverlayResult readOverlayText(std::vector<OverlayObject> &overlay, std::string_v
         if (!readLineNumbers(line.substr(1), n))
             return {false, kInvalidFileMessage, {Reason::LineRejected, lineStart, lineNumber}};
         OverlayObject v;
-        v.kind = 'r';
+        v.kind = OverlayKind::Line;
         v.lineStyle = styleOfLetter(line[0]);
         v.color = 0;
         v.text.clear();

@@ -48,7 +48,7 @@ void OverlayHeader::write(ByteWriter &out) const
 OverlayObject OverlayRecord::read(std::string_view record)
 {
     OverlayObject v;
-    v.kind = static_cast<char>(u8At(record, 0));
+    v.kind = overlayKindFromLetter(static_cast<char>(u8At(record, 0)));
     v.lineStyle = u8At(record, 4);
     v.color = i32At(record, 8);
     v.fill = u8At(record, 12);
@@ -68,7 +68,7 @@ OverlayObject OverlayRecord::read(std::string_view record)
 OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const OverlayObject &v)
 {
     RecordBuilder<kSize> record;
-    record.bytes[0] = v.kind;
+    record.bytes[0] = letterOf(v.kind);
     record.i32(4, v.lineStyle);
     record.i32(8, v.color);
     record.i32(12, v.fill);
@@ -79,7 +79,7 @@ OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const OverlayObject
                        (*pointsOf(v, p))[static_cast<std::size_t>(k)]);
     }
     Changes changes;
-    if (v.kind == 't') {
+    if (v.kind == OverlayKind::Label) {
         record.i32(20, v.fontSize);
         record.i32(24, v.angle);
         changes.fontName = !storeText(record, kFontNameOffset, v.fontName, kMaxFontName);
@@ -92,7 +92,7 @@ OverlayRecord::Changes OverlayRecord::write(ByteWriter &out, const OverlayObject
 OverlayObject OlderOverlayRecord::read(std::string_view record)
 {
     OverlayObject v;
-    v.kind = static_cast<char>(u8At(record, 0));
+    v.kind = overlayKindFromLetter(static_cast<char>(u8At(record, 0)));
     v.lineStyle = u8At(record, 1);
     for (int p = 0; p < 4; ++p) {
         for (int k = 0; k < 3; ++k) {

@@ -109,7 +109,7 @@ bool readSimpleLine(std::string_view record, OverlayObject &v)
             return false;
         n[i] = *value;
     }
-    v.kind = 'r';
+    v.kind = OverlayKind::Line;
     v.lineStyle = static_cast<std::uint8_t>(*style);
     v.ternOrigin = {float(n[0]), float(n[2]), float(n[1])};
     v.ternDest = {float(n[3]), float(n[5]), float(n[4])};
@@ -222,7 +222,7 @@ ReadFailure readFirst(Document &document, std::string_view bytes)
             n[k] = *value;
         }
         OverlayObject v;
-        v.kind = 'r';
+        v.kind = OverlayKind::Line;
         v.lineStyle = styleOfLetter(style[0]);
         v.ternOrigin = {float(n[0]), float(n[1]), float(n[2])};
         v.ternDest = {float(n[3]), float(n[4]), float(n[5])};

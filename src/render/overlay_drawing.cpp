@@ -55,20 +55,20 @@ void DiagramRenderer::drawOverlay(const std::vector<OverlayObject> &overlay)
         // Widths are 1 to 3 from the editor; a damaged file's width must not make a pen that never finishes.
         m_canvas.setPenWidth(object.width >= 2 ? std::min(object.width, 64) : thin);
         switch (object.kind) {
-        case 'r':
+        case OverlayKind::Line:
             m_canvas.line(o.x, o.y, d.x, d.y);
             break;
-        case 'b': {
+        case OverlayKind::Curve: {
             const std::array<IntPoint, 4> points{o, c1, c2, d};
             m_canvas.bezier(points);
             break;
         }
-        case 'e':
+        case OverlayKind::Ellipse:
             m_canvas.setBrushColor(object.color);
             m_canvas.setBrushStyle(overlayBrushStyle(object.fill));
             m_canvas.ellipse(o.x, o.y, d.x, d.y);
             break;
-        case 't': {
+        case OverlayKind::Label: {
             CreatedFont font;
             font.height = -fontPixelHeight(drawableFontSize(object.fontSize), dpi);
             font.escapement = font.orientation = object.angle % 3600 * 10;

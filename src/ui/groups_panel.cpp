@@ -1,10 +1,11 @@
 #include "ui/groups_panel.h"
 
 #include "core/document.h"
+#include "core/group_rows.h"
 #include "core/number_format.h"
 #include "render/qpainter_canvas.h"
+#include "render/symbol_cell.h"
 #include "ui/on_off_pictures.h"
-#include "ui/symbol_cell.h"
 #include "ui/symbol_chooser.h"
 
 #include <QColorDialog>
@@ -512,15 +513,7 @@ std::optional<undoable::SymbolChoice> GroupsPanel::chooseSymbol(int group)
 
 int GroupsPanel::firstRowOfGroup(int group) const
 {
-    // The group label column, wherever the user moved it: the groups were built from it.
-    const int column = m_document.dataSettings.gridColumns()[0];
-    const QString key = m_document.locale().caseKey(m_document.groupList.name(group));
-    const Table &table = m_document.table;
-    for (int row = 1; row < table.rowCount(); ++row) {
-        if (!table.isEmpty(row, column) && m_document.locale().caseKey(table.cell(row, column)) == key)
-            return row;
-    }
-    return -1;
+    return quarvel::firstRowOfGroup(m_document, group);
 }
 
 } // namespace quarvel

@@ -53,17 +53,17 @@ void strokeObject(QPainter &painter, const OverlayObject &object)
 {
     const QPoint o = qPoint(object.pixOrigin), d = qPoint(object.pixDest);
     // The band of a press not yet moved has no length and leaves no pixel behind.
-    if (o == d && (object.kind == 'r' || object.kind == 'e'))
+    if (o == d && (object.kind == OverlayKind::Line || object.kind == OverlayKind::Ellipse))
         return;
     switch (object.kind) {
-    case 'b': {
+    case OverlayKind::Curve: {
         QPainterPath path(o);
         path.cubicTo(qPoint(object.pixCtrl1), qPoint(object.pixCtrl2), d);
         painter.drawPath(path);
         break;
     }
-    case 'e': painter.drawEllipse(QRect(o, d).normalized()); break;
-    case 't':
+    case OverlayKind::Ellipse: painter.drawEllipse(QRect(o, d).normalized()); break;
+    case OverlayKind::Label:
         painter.drawPolygon(QPolygon({o, qPoint(object.pixCtrl1), d, qPoint(object.pixCtrl2)}));
         break;
     default: painter.drawLine(o, d); break;
@@ -105,18 +105,18 @@ void drawSelectionMarks(QImage &image, const OverlayObject &object)
 {
     MarkPainter painter(image);
     painter.setPen(painter.markPen(Qt::blue));
-    if (object.kind != 't') {
+    if (object.kind != OverlayKind::Label) {
         drawHandle(painter, object.pixOrigin);
         drawHandle(painter, object.pixDest);
     }
-    if (object.kind == 'b') {
+    if (object.kind == OverlayKind::Curve) {
         drawHandle(painter, object.pixCtrl1);
         drawHandle(painter, object.pixCtrl2);
     }
     painter.setPen(painter.markPen(Qt::red, Qt::DotLine));
-    if (object.kind == 'b' || object.kind == 'e')
+    if (object.kind == OverlayKind::Curve || object.kind == OverlayKind::Ellipse)
         painter.drawLine(qPoint(object.pixOrigin), qPoint(object.pixDest));
-    else if (object.kind == 't')
+    else if (object.kind == OverlayKind::Label)
         strokeObject(painter, object);
 }
 

@@ -17,7 +17,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace quarvel {
 
@@ -32,11 +31,6 @@ const QString kDeleteObjectName = QStringLiteral("Delete overlay object");
 const QString kClearOverlayName = QStringLiteral("Clear overlay");
 const QString kOpenOverlayName = QStringLiteral("Open overlay");
 const QString kLabelName = QStringLiteral("Overlay label");
-
-bool near(IntPoint p, int x, int y)
-{
-    return std::abs(x - p.x) <= 25 && std::abs(y - p.y) <= 25;
-}
 
 } // namespace
 
@@ -154,7 +148,7 @@ OverlayObject *OverlayEditor::selectedObject(Document &document) const
 OverlayObject OverlayEditor::rubberBand() const
 {
     // The band of a curve is its chord.
-    return newOverlayObject(m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r', {m_newStartX, m_newStartY},
+    return newOverlayObject(m_drawingTool == DrawingTool::Ellipse ? OverlayKind::Ellipse : OverlayKind::Line, {m_newStartX, m_newStartY},
                             {m_newEndX, m_newEndY});
 }
 
@@ -218,22 +212,9 @@ void OverlayEditor::press(Document &document, int x, int y)
             m_toolState = ToolState::ReadyToSelect;
             break;
         }
-        std::optional<int> handle;
-        if (object->kind == 'r' || object->kind == 'e') {
-            if (near(object->pixOrigin, x, y))
-                handle = 0;
-            else if (near(object->pixDest, x, y))
-                handle = 1;
-        } else if (object->kind == 'b') {
-            // The later handle wins where several are near.
-            const IntPoint points[] = {object->pixOrigin, object->pixDest, object->pixCtrl1, object->pixCtrl2};
-            for (int h = 0; h < 4; ++h) {
-                if (near(points[h], x, y))
-                    handle = h;
-            }
-        }
+        const std::optional<OverlayHandle> handle = handleAt(*object, x, y);
         if (handle) {
-            m_handleIndex = *handle;
+            m_handleIndex = static_cast<int>(*handle);
             m_toolState = ToolState::Reshaping;
         } else if (object->segmentDistance(x, y)) {
             m_toolState = ToolState::Moving;
@@ -259,7 +240,7 @@ void OverlayEditor::press(Document &document, int x, int y)
 void OverlayEditor::doubleClicked(Document &document)
 {
     const OverlayObject *object = selectedObject(document);
-    if (!object || object->kind != 't' || m_toolState == ToolState::MarkedForDeletion)
+    if (!object || object->kind != OverlayKind::Label || m_toolState == ToolState::MarkedForDeletion)
         return;
     m_window.m_textDialog->setText(object->text);
     askLabel(document, true);
@@ -303,7 +284,7 @@ void OverlayEditor::move(Document &document, int x, int y, bool leftHeld)
             m_toolState = ToolState::Moving;
         return;
     }
-    if (m_toolState != ToolState::Moving && !(m_toolState == ToolState::Reshaping && object->kind != 't'))
+    if (m_toolState != ToolState::Moving && !(m_toolState == ToolState::Reshaping && object->kind != OverlayKind::Label))
         return;
     // A dotted object moves as a dashed outline, so that the outline stays visible on it.
     const Qt::PenStyle style = object->lineStyle == 2 ? Qt::DashLine : Qt::DotLine;
@@ -312,8 +293,7 @@ void OverlayEditor::move(Document &document, int x, int y, bool leftHeld)
     if (m_toolState == ToolState::Moving) {
         object->translateTo(x, y);
     } else {
-        static constexpr char handles[] = {'O', 'D', '1', '2'};
-        object->moveHandle(handles[m_handleIndex & 3], x, y);
+        object->moveHandle(static_cast<OverlayHandle>(m_handleIndex & 3), x, y);
     }
     drawSelection();
     drawOutline(*object, style);
@@ -327,7 +307,9 @@ void OverlayEditor::release(Document &document, int x, int y)
     const bool snap = m_c.snapToInteger->isChecked();
     if (m_toolState == ToolState::Drawing) {
         // Only the line, curve and ellipse tools drag a band; the text tool asks at the press.
-        const char kind = m_drawingTool == DrawingTool::Curve ? 'b' : m_drawingTool == DrawingTool::Ellipse ? 'e' : 'r';
+        const OverlayKind kind = m_drawingTool == DrawingTool::Curve     ? OverlayKind::Curve
+                                 : m_drawingTool == DrawingTool::Ellipse ? OverlayKind::Ellipse
+                                                                         : OverlayKind::Line;
         m_newEndX = x;
         m_newEndY = y;
         OverlayObject object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
@@ -360,14 +342,14 @@ void OverlayEditor::syncStyleLists(Document &document)
             list->setCurrentIndex(-1);
         }
     } else if (m_toolState == ToolState::Selected || m_toolState == ToolState::MarkedForDeletion) {
-        if (object->kind != 't') {
+        if (object->kind != OverlayKind::Label) {
             m_c.overlayLineStyle->setEnabled(true);
             m_c.overlayLineStyle->setCurrentIndex(object->lineStyle <= 3 ? object->lineStyle : 0);
             m_c.overlayLineWidth->setEnabled(true);
             if (object->width >= 0 && object->width <= 3)
                 m_c.overlayLineWidth->setCurrentIndex(std::max(object->width - 1, 0));
         }
-        if (object->kind == 'e') {
+        if (object->kind == OverlayKind::Ellipse) {
             m_c.overlayFillStyle->setEnabled(true);
             if (object->fill < 8)
                 m_c.overlayFillStyle->setCurrentIndex(OverlayStyleList::entryOfFill(object->fill));

@@ -4,7 +4,7 @@
 #include "core/document.h"
 #include "files/field_values.h"
 #include "render/qpainter_canvas.h"
-#include "ui/symbol_cell.h"
+#include "render/symbol_cell.h"
 #include "ui/symbol_list.h"
 
 #include <QCheckBox>

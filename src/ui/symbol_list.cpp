@@ -1,7 +1,7 @@
 #include "ui/symbol_list.h"
 
 #include "render/qpainter_canvas.h"
-#include "ui/symbol_cell.h"
+#include "render/symbol_cell.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -96,7 +96,7 @@ std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &docu
     std::optional<OverlayObject> label;
     if (editSelected && selected >= 0 && selected < static_cast<int>(document.overlayList.size()))
         label = document.overlayList[static_cast<std::size_t>(selected)];
-    if (editSelected && (!label || label->kind != 't'))
+    if (editSelected && (!label || label->kind != OverlayKind::Label))
         return std::nullopt;
     if (label) {
         m_font.face = label->fontName;
@@ -127,7 +127,7 @@ std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &docu
         return Answer{std::move(*label), m_charset};
     } else {
         OverlayObject made;
-        made.kind = 't';
+        made.kind = OverlayKind::Label;
         made.pixOrigin = anchor;
         made.pixDest = {anchor.x + w, anchor.y + h};
         made.lineStyle = 0;

@@ -12,7 +12,7 @@ inline OverlayObject overlayLabel(const QString &text, const QString &font, Weig
                                std::int32_t angle = 0, ColorRef color = 0)
 {
     OverlayObject v;
-    v.kind = 't';
+    v.kind = OverlayKind::Label;
     v.text = text;
     v.fontName = font;
     v.fontSize = fontSize;

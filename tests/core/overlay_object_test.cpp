@@ -47,7 +47,7 @@ TEST(OverlayPlace, EqualWeightsLandOnTheCentroid)
 TEST(OverlayPlace, UnsetControlPointsKeepTheirPixels)
 {
     OverlayObject v;
-    v.kind = 'b';
+    v.kind = OverlayKind::Curve;
     v.ternOrigin = {100, 0, 0};
     v.ternDest = {0, 100, 0};
     v.ternCtrl1 = {0, 0, 100};
@@ -60,7 +60,7 @@ TEST(OverlayPlace, UnsetControlPointsKeepTheirPixels)
 TEST(OverlayPlace, RotatedLabelBoxFollowsTheAngle)
 {
     OverlayObject v;
-    v.kind = 't';
+    v.kind = OverlayKind::Label;
     v.ternOrigin = {0, 0, 100};
     const auto measure = [](const OverlayObject &) { return std::pair<int, int>{40, 12}; };
     v.angle = 90;
@@ -94,7 +94,7 @@ TEST(OverlayToTernary, CornerAndRounding)
     fine.rightX = 100000;
     fine.leftY = fine.rightY = 100000;
     OverlayObject b;
-    b.kind = 'b';
+    b.kind = OverlayKind::Curve;
     b.pixOrigin = {52576, 66668};
     b.pixCtrl1 = {52576, 66668};
     b.toTernary(fine, true);
@@ -107,7 +107,7 @@ TEST(OverlayToTernary, CornerAndRounding)
     b.toTernary(fine, false);
     EXPECT_FLOAT_EQ(b.ternOrigin[0], 33.34f);
     OverlayObject t = b;
-    t.kind = 't';
+    t.kind = OverlayKind::Label;
     t.toTernary(fine, true);
     EXPECT_EQ(t.ternCtrl1, (Weights{0, 0, 0}));
 }
@@ -115,7 +115,7 @@ TEST(OverlayToTernary, CornerAndRounding)
 TEST(OverlayToTernary, ControlPointsOutsideKeepNegativeWeights)
 {
     OverlayObject b;
-    b.kind = 'b';
+    b.kind = OverlayKind::Curve;
     b.pixCtrl1 = {0, 0};
     b.toTernary(frame600(), false);
     EXPECT_LT(std::min({b.ternCtrl1[0], b.ternCtrl1[1]}), 0);
@@ -151,17 +151,51 @@ TEST(OverlayEdits, TranslateMoveAndNewObjects)
     EXPECT_EQ(v.pixOrigin, (IntPoint{15, 5}));
     EXPECT_EQ(v.pixDest, (IntPoint{25, 25}));
     EXPECT_EQ(v.pixCtrl1, (IntPoint{6, -3}));
-    v.moveHandle('2', 7, 8);
-    v.moveHandle('x', 0, 0);
+    v.moveHandle(OverlayHandle::Control2, 7, 8);
     EXPECT_EQ(v.pixCtrl2, (IntPoint{7, 8}));
     EXPECT_EQ(v.pixOrigin, (IntPoint{15, 5}));
 
-    const OverlayObject e = newOverlayObject('e', {-3, -3}, {0, 0});
+    const OverlayObject e = newOverlayObject(OverlayKind::Ellipse, {-3, -3}, {0, 0});
     EXPECT_EQ(e.pixCtrl1, (IntPoint{-16, -16})); // midpoint -3 / 2 truncates to -1
     EXPECT_EQ(e.pixCtrl2, (IntPoint{-26, -26}));
     EXPECT_EQ(e.fill, 1);
-    const OverlayObject r = newOverlayObject('r', {10, 10}, {30, 50});
+    const OverlayObject r = newOverlayObject(OverlayKind::Line, {10, 10}, {30, 50});
     EXPECT_EQ(r.pixCtrl1, (IntPoint{0, 0}));
     EXPECT_EQ(r.fill, 0);
     EXPECT_EQ(r.lineStyle, 0);
+}
+
+TEST(HandleAt, EachKindOffersItsHandlesWithinTheRadiusOnEachAxis)
+{
+    // Origin (100, 100), end (110, 100), control points (200, 100) and (205, 100): the ends are
+    // both near a press between them, the control points both near one between those.
+    struct Case
+    {
+        const char *name;
+        OverlayKind kind;
+        int x, y;
+        std::optional<OverlayHandle> handle;
+    };
+    const Case cases[] = {
+        {"line origin", OverlayKind::Line, 75, 125, OverlayHandle::Origin},
+        {"line origin wins over its end", OverlayKind::Line, 105, 100, OverlayHandle::Origin},
+        {"line end", OverlayKind::Line, 135, 100, OverlayHandle::Dest},
+        {"line beyond the radius", OverlayKind::Line, 136, 100, std::nullopt},
+        {"line beyond the radius upwards", OverlayKind::Line, 100, 74, std::nullopt},
+        {"line has no control points", OverlayKind::Line, 200, 100, std::nullopt},
+        {"ellipse origin wins over its end", OverlayKind::Ellipse, 105, 100, OverlayHandle::Origin},
+        {"ellipse has no control points", OverlayKind::Ellipse, 202, 100, std::nullopt},
+        {"curve end wins over its origin", OverlayKind::Curve, 105, 100, OverlayHandle::Dest},
+        {"curve first control point", OverlayKind::Curve, 179, 100, OverlayHandle::Control1},
+        {"curve second control point wins", OverlayKind::Curve, 202, 110, OverlayHandle::Control2},
+        {"label only moves", OverlayKind::Label, 100, 100, std::nullopt},
+        {"unknown kind only moves", overlayKindFromLetter('x'), 100, 100, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        OverlayObject v = lineFrom({100, 100}, {110, 100});
+        v.kind = c.kind;
+        v.pixCtrl1 = {200, 100};
+        v.pixCtrl2 = {205, 100};
+        EXPECT_EQ(handleAt(v, c.x, c.y), c.handle) << c.name;
+    }
 }

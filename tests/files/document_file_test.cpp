@@ -117,7 +117,7 @@ TEST(DocumentFile, SaveAndReopenKeepEverything)
     doc.overlayList.push_back(textLabel("fifty characters of text ........................!", "Times New Roman"));
     for (char kind : {'r', 'b', 'e'}) {
         OverlayObject v;
-        v.kind = kind;
+        v.kind = overlayKindFromLetter(kind);
         v.lineStyle = 3;
         v.fill = 6;
         v.width = 2;

@@ -60,14 +60,14 @@ TEST(Version30Reader, ReadsSettingsOverlayGroupsAndRows)
         EXPECT_EQ(d.title(i), QString::fromUtf8(titles[i]));
 
     ASSERT_EQ(doc->overlayList.size(), 1u);
-    EXPECT_EQ(doc->overlayList[0].kind, 'b');
+    EXPECT_EQ(letterOf(doc->overlayList[0].kind), 'b');
     EXPECT_EQ(doc->overlayList[0].ternCtrl2, (Weights{10, 11, 12}));
     ASSERT_EQ(doc->groupList.size(), 1);
     EXPECT_EQ(doc->groupList.group(0).symbol, 65);
     EXPECT_EQ(doc->groupList.group(0).color, 0x00FF00);
     EXPECT_EQ(doc->groupList.group(0).symbolSize, 14) << "the symbol font's size";
     EXPECT_EQ(doc->fileInfo, QStringLiteral("old"));
-    EXPECT_EQ(doc->geometry.clipCorners[3], (Weights{10, 11, 12}));
+    EXPECT_EQ(doc->clipCorners[3], (Weights{10, 11, 12}));
 
     const char *row1[7] = {"1", "A", "20", "30", "50", "", "s1"};
     for (int c = 0; c < 7; ++c)

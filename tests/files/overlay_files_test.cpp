@@ -33,7 +33,7 @@ TEST(OverlayFile, WritesVersionThreeAndReadsEveryKindBack)
     overlay.push_back(label(QStringLiteral("fifty characters of label text ..................!"), QStringLiteral("Arial")));
     overlay.push_back(label(QStringLiteral("  padded  "), QStringLiteral(" Times ")));
     OverlayObject ellipse;
-    ellipse.kind = 'e';
+    ellipse.kind = OverlayKind::Ellipse;
     ellipse.fill = 7;
     ellipse.width = 3;
     ellipse.lineStyle = 2;
@@ -65,6 +65,25 @@ TEST(OverlayFile, WritesVersionThreeAndReadsEveryKindBack)
     EXPECT_EQ(back[2].fill, 7);
     EXPECT_EQ(back[2].ternCtrl1, (Weights{7, 8, 9}));
     EXPECT_EQ(back[2].text, QString());
+}
+
+TEST(OverlayFile, KeepsEveryStoredKindLetterThroughReadAndWrite)
+{
+    // The four letters of the editor's kinds, and letters no kind has (a damaged or newer file):
+    // each is read into the object and written back as it was.
+    for (const char letter : {'r', 'b', 'e', 't', 'x', '\0'}) {
+        Bytes file = test::overlayHeader(3, 0, 1);
+        file << test::overlayRecord(letter, 1, 0x123456, 0, 2, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        std::vector<OverlayObject> overlay;
+        ASSERT_TRUE(readExtendedOverlay(overlay, file.str()).ok) << letter;
+        ASSERT_EQ(overlay.size(), 1u);
+        EXPECT_EQ(letterOf(overlay[0].kind), letter);
+
+        QTemporaryDir dir;
+        const OverlaySaveResult saved = saveOverlayFile(overlay, dir.filePath(QStringLiteral("o.xvl")));
+        ASSERT_TRUE(saved.ok);
+        EXPECT_EQ(test::readTestFile(saved.fileName).substr(16, 1), std::string(1, letter)) << int(letter);
+    }
 }
 
 TEST(OverlayFile, ReportsCutTextsAndKeepsTheOldFileWhenItCannotWrite)
@@ -130,7 +149,7 @@ TEST(ExtendedOverlayReader, OlderVariantsFillTheFieldsTheyLack)
     ASSERT_TRUE(readExtendedOverlay(overlay, withRecords(test::overlayHeader(0, 5, 1), 98, 1)).ok);
     ASSERT_EQ(overlay.size(), 2u);
     const OverlayObject &v9 = overlay[0];
-    EXPECT_EQ(v9.kind, 'b');
+    EXPECT_EQ(letterOf(v9.kind), 'b');
     EXPECT_EQ(v9.lineStyle, 1);
     EXPECT_EQ(v9.ternOrigin, (Weights{10.5f, 20, 30.25f}));
     EXPECT_EQ(v9.text, QStringLiteral("text"));
@@ -172,7 +191,7 @@ TEST(OverlayTextReader, ReadsOneLinePerTextLine)
         readOverlayText(overlay, "C 10 20 70 30 40 30\na 1 2 3 4 5 6\r\nB\t-1 2 3 4 5 6  \n\nx 0 0 0 1 1 1\nD 7 8 9 10 11 12");
     EXPECT_TRUE(result.ok);
     ASSERT_EQ(overlay.size(), 5u) << "the last line needs no line end";
-    EXPECT_EQ(overlay[0].kind, 'r');
+    EXPECT_EQ(letterOf(overlay[0].kind), 'r');
     EXPECT_EQ(overlay[0].lineStyle, 1);
     EXPECT_EQ(overlay[0].ternOrigin, (Weights{10, 70, 20}));
     EXPECT_EQ(overlay[0].ternDest, (Weights{30, 30, 40}));

@@ -41,7 +41,7 @@ TEST(TaggedSecondVersion, ReadsSettingsOverlayGroupsAndPacksTheRows)
 
     ASSERT_EQ(doc->overlayList.size(), 1u);
     const OverlayObject &v = doc->overlayList[0];
-    EXPECT_EQ(v.kind, 'e');
+    EXPECT_EQ(letterOf(v.kind), 'e');
     EXPECT_EQ(v.lineStyle, 3);
     const std::array<Weights, 4> points = {v.ternOrigin, v.ternDest, v.ternCtrl1, v.ternCtrl2};
     for (std::size_t i = 0; i < 12; ++i)
@@ -93,7 +93,7 @@ TEST(UntaggedSecondVersion, ReadsBothOverlayForms)
     EXPECT_EQ(simple->dataSettings.title(3), QStringLiteral("Na+K"));
     ASSERT_EQ(simple->overlayList.size(), 1u);
     const OverlayObject &line = simple->overlayList[0];
-    EXPECT_EQ(line.kind, 'r');
+    EXPECT_EQ(letterOf(line.kind), 'r');
     EXPECT_EQ(line.lineStyle, 3);
     EXPECT_EQ(line.ternOrigin, (Weights{10, 70, 20}));
     EXPECT_EQ(line.ternDest, (Weights{30, 30, 40}));
@@ -104,7 +104,7 @@ TEST(UntaggedSecondVersion, ReadsBothOverlayForms)
     const auto extended = open(test::untaggedFile({}, true), OpenFileType::SecondVersion);
     ASSERT_TRUE(extended);
     ASSERT_EQ(extended->overlayList.size(), 1u);
-    EXPECT_EQ(extended->overlayList[0].kind, 'b');
+    EXPECT_EQ(letterOf(extended->overlayList[0].kind), 'b');
     EXPECT_EQ(extended->overlayList[0].ternCtrl2[2], 12345678.f);
     EXPECT_EQ(extended->overlayList[0].text, QStringLiteral("-"));
 }
@@ -143,7 +143,7 @@ TEST(FirstVersion, ReadsTitlesLinesAndEveryRow)
     ASSERT_EQ(doc->overlayList.size(), 5u);
     const std::uint8_t styles[5] = {1, 2, 0, 3, 0};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(doc->overlayList[i].kind, 'r');
+        EXPECT_EQ(letterOf(doc->overlayList[i].kind), 'r');
         EXPECT_EQ(doc->overlayList[i].lineStyle, styles[i]) << i;
     }
     EXPECT_EQ(doc->overlayList[0].ternOrigin, (Weights{10, 20, 70}));

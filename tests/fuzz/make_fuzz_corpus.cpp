@@ -36,7 +36,7 @@ std::string currentFile(bool withNewSettings = false)
     doc.table.setCell(2, 4, QStringLiteral("1"));
     doc.table.setCell(2, 5, QStringLiteral("2"));
     OverlayObject label;
-    label.kind = 't';
+    label.kind = OverlayKind::Label;
     label.text = QStringLiteral("label");
     doc.overlayList = {OverlayObject(), label};
     doc.fileInfo = QStringLiteral("seed");

@@ -34,7 +34,7 @@ std::unique_ptr<Document> documentWithSamples()
 OverlayObject object(char kind, Weights origin, Weights dest)
 {
     OverlayObject v;
-    v.kind = kind;
+    v.kind = overlayKindFromLetter(kind);
     v.ternOrigin = origin;
     v.ternDest = dest;
     v.ternCtrl1 = {kNan, 1, 1};

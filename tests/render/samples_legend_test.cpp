@@ -325,13 +325,13 @@ TEST(Overlay, ObjectsOnTheFrameWithTheirPens)
     line.lineStyle = 1;
     line.color = 0x00FF00;
     OverlayObject curve;
-    curve.kind = 'b';
+    curve.kind = OverlayKind::Curve;
     curve.ternOrigin = {100, 0, 0};
     curve.ternCtrl1 = {1, 1, 1};
     curve.ternDest = {0, 100, 0};
     curve.width = 3;
     OverlayObject ellipse;
-    ellipse.kind = 'e';
+    ellipse.kind = OverlayKind::Ellipse;
     ellipse.ternOrigin = {50, 50, 0};
     ellipse.ternDest = {0, 50, 50};
     ellipse.fill = 5;

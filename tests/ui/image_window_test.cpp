@@ -1144,7 +1144,7 @@ void ImageWindowTest::damagedSettingsZoomCopyAndPrintWithoutACrash()
     line.ternDest = {1e30f, -1e30f, 0};
     document->overlayList.push_back(line);
     OverlayObject label;
-    label.kind = 't';
+    label.kind = OverlayKind::Label;
     label.text = QStringLiteral("label");
     label.fontName = QStringLiteral("Arial");
     label.fontSize = 2000000000;

@@ -173,12 +173,12 @@ private:
     }
     int addLine(char kind, QPoint o, QPoint d)
     {
-        return addObject(newOverlayObject(kind, {o.x(), o.y()}, {d.x(), d.y()}));
+        return addObject(newOverlayObject(overlayKindFromLetter(kind), {o.x(), o.y()}, {d.x(), d.y()}));
     }
     int addLabel(QPoint anchor)
     {
         OverlayObject label;
-        label.kind = 't';
+        label.kind = OverlayKind::Label;
         label.text = QStringLiteral("Granite field");
         label.fontName = QStringLiteral("Arial");
         label.fontSize = 14;
@@ -287,7 +287,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
         drag({300, 200}, {400, 300});
         QCOMPARE(doc().overlayList.size(), std::size_t(1));
         const OverlayObject &o = object(0);
-        QCOMPARE(o.kind, k.kind);
+        QCOMPARE(letterOf(o.kind), k.kind);
         QCOMPARE(o.fill, k.fill);
         QCOMPARE(o.lineStyle, std::uint8_t(0));
         QVERIFY(doc().modified);
@@ -336,7 +336,7 @@ void OverlayEditingTest::theRubberBandIsDrawnAndRemovedInNotXor()
     QCOMPARE(during.pixelColor(260, 300), clean.pixelColor(260, 300));
     QVERIFY(during.pixelColor(200, 360) != clean.pixelColor(200, 360));
     // The mark of an outline is removed by drawing it again.
-    OverlayObject ellipse = newOverlayObject('e', {500, 200}, {600, 260});
+    OverlayObject ellipse = newOverlayObject(OverlayKind::Ellipse, {500, 200}, {600, 260});
     window().drawOutline(ellipse, Qt::SolidLine);
     QVERIFY(window().image() != during);
     window().drawOutline(ellipse, Qt::SolidLine);
@@ -364,7 +364,7 @@ void OverlayEditingTest::aReleaseOutsideTheImageLeavesTheDrawingPending()
     QCOMPARE(window().image(), before);
     release({420, 390});
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
-    QCOMPARE(object(0).kind, 'e');
+    QCOMPARE(letterOf(object(0).kind), 'e');
     QVERIFY(std::abs(object(0).pixDest.x - 420) <= 4);
     QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
 }
@@ -535,7 +535,7 @@ void OverlayEditingTest::deletingDownToTheLastObject()
     clickAt({400, 300});
     clickAt({400, 300});
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
-    QCOMPARE(object(0).kind, 'e');
+    QCOMPARE(letterOf(object(0).kind), 'e');
     QCOMPARE(window().toolState(), ToolState::ReadyToDelete);
     QVERIFY(c().deleteTool->isChecked());
     clickAt({400, 425});
@@ -602,12 +602,12 @@ void OverlayEditingTest::styleListsWriteTheSelectedObject()
 
 void OverlayEditingTest::styleListsShowTheSelectedObjectByKind()
 {
-    OverlayObject line = newOverlayObject('r', {300, 300}, {500, 300});
+    OverlayObject line = newOverlayObject(OverlayKind::Line, {300, 300}, {500, 300});
     line.lineStyle = 2;
     line.width = 3;
     line.color = colorOfIndex(4);
     addObject(line);
-    OverlayObject ellipse = newOverlayObject('e', {300, 400}, {500, 450});
+    OverlayObject ellipse = newOverlayObject(OverlayKind::Ellipse, {300, 400}, {500, 450});
     ellipse.fill = 4;
     ellipse.lineStyle = 9; // out of range: shown as solid
     ellipse.color = rgbColor(1, 2, 3);
@@ -671,7 +671,7 @@ DrawnStyle drawnStyle(QComboBox *list)
 
 void OverlayEditingTest::styleListsDrawTheirStylesNotTheirTexts()
 {
-    OverlayObject ellipse = newOverlayObject('e', {200, 200}, {360, 300});
+    OverlayObject ellipse = newOverlayObject(OverlayKind::Ellipse, {200, 200}, {360, 300});
     addObject(ellipse);
     select(0);
     // Widths 1, 2, 3: a line as thick as the width.
@@ -777,7 +777,7 @@ void OverlayEditingTest::grabsTheWindowWithAnOverlay()
 void OverlayEditingTest::savesAndReopensThroughTheButtons()
 {
     QTemporaryDir dir;
-    OverlayObject curve = newOverlayObject('b', {120, 120}, {420, 380});
+    OverlayObject curve = newOverlayObject(OverlayKind::Curve, {120, 120}, {420, 380});
     curve.color = colorOfIndex(3);
     curve.lineStyle = 3;
     addObject(curve);
@@ -814,7 +814,7 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     QVERIFY(c().viewMode->isChecked());
     QVERIFY(doc().modified);
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
-    QCOMPARE(object(0).kind, 'b');
+    QCOMPARE(letterOf(object(0).kind), 'b');
     QCOMPARE(object(0).color, colorOfIndex(3));
     QCOMPARE(object(0).lineStyle, std::uint8_t(3));
     QCOMPARE(object(0).ternCtrl1, saved[0].ternCtrl1);
@@ -879,7 +879,7 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     clickAt({200, 250});
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
     const OverlayObject &label = object(1);
-    QCOMPARE(label.kind, 't');
+    QCOMPARE(letterOf(label.kind), 't');
     QCOMPARE(label.text, QStringLiteral("Quartz"));
     QCOMPARE(label.fontName, QStringLiteral("DejaVu Sans"));
     QCOMPARE(label.fontSize, 18);

@@ -1,4 +1,4 @@
-#include "ui/symbol_cell.h"
+#include "render/symbol_cell.h"
 
 #include "render/canvas.h"
 #include "render/diagram_renderer.h"
