@@ -82,7 +82,8 @@ private:
     {
         if (expression.terms.size() == 1 && expression.terms[0].factor == 1) {
             const std::string_view cell = m_grid.cell(row, expression.terms[0].column);
-            if (!fileNumber(cell, m_fileSeparator))
+            double value;
+            if (!readFileNumber(cell, m_fileSeparator, value))
                 return cell;
             const std::string_view number = trimmedCell(cell);
             const std::size_t at = number.find(m_fileSeparator);
@@ -95,10 +96,10 @@ private:
         double sum = 0;
         for (const PartTerm &term : expression.terms) {
             const std::string_view cell = m_grid.cell(row, term.column);
-            const std::optional<double> value = fileNumber(cell, m_fileSeparator);
-            if (!value)
+            double value;
+            if (!readFileNumber(cell, m_fileSeparator, value))
                 return cell;
-            sum += term.divide ? *value / term.factor : *value * term.factor;
+            sum += term.divide ? value / term.factor : value * term.factor;
         }
         if (!std::isfinite(sum))
             return "overflow";

@@ -90,7 +90,7 @@ public:
                 return Result::Fault;
             }
             if (m_at < size && m_text[m_at] == '"') {
-                if (!quotedField(grid, recordStart, line, problem))
+                if (!quotedField(grid, recordStart, problem))
                     return Result::Fault;
             } else {
                 const std::size_t from = m_at;
@@ -160,7 +160,7 @@ private:
 
     // A field that starts with a quote: up to the closing quote, a doubled quote standing for one;
     // what follows the closing quote up to the next stop belongs to the field as it stands.
-    bool quotedField(CellGrid &grid, std::size_t recordStart, std::int64_t line, ImportProblem &problem)
+    bool quotedField(CellGrid &grid, std::size_t recordStart, ImportProblem &problem)
     {
         const std::size_t size = m_text.size();
         const std::int64_t startLine = m_line;
@@ -176,7 +176,6 @@ private:
                                        .arg(kRecordByteLimit / 1024)
                                  : QStringLiteral("a quoted field is not closed: its closing quote (\") is missing"),
                            startLine, 0, {}};
-                (void)line;
                 return false;
             }
             const std::string_view piece = m_text.substr(m_at, quote - m_at);

@@ -41,5 +41,14 @@ inline std::optional<double> fileNumber(std::string_view cell, char separator)
         return value;
     return otherFileNumber(cell, separator);
 }
+// The same as a flag and the value, which the hot loops keep in registers.
+inline bool readFileNumber(std::string_view cell, char separator, double &value)
+{
+    if (plainDecimal(cell, separator, value))
+        return true;
+    const std::optional<double> other = otherFileNumber(cell, separator);
+    value = other.value_or(0);
+    return other.has_value();
+}
 
 } // namespace quarvel
