@@ -213,7 +213,7 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
     json.key("dataSettings");
     writeDataSettings(json, document.dataSettings);
     json.key("clipCorners").beginArray();
-    for (const Weights &corner : document.geometry.clipCorners)
+    for (const Weights &corner : document.clipCorners)
         writeArray(json, corner);
     json.endArray();
     json.key("overlay");

@@ -62,17 +62,3 @@ struct ClipBox
 ClipBox clipBounds(const std::array<PointF, 4> &corners);
 
 } // namespace quarvel
-
-namespace quarvel {
-
-// The document's stored corners together with the layout of the last drawing, for the image
-// window until it keeps the layout of its own drawing.
-struct DiagramGeometry : DiagramLayout
-{
-    static constexpr ClipCorners kDefaultClipCorners = quarvel::kDefaultClipCorners;
-    ClipCorners clipCorners = kDefaultClipCorners;
-
-    void pixelsToClipCorners() { clipCorners = clipCornersFromPixels(); }
-};
-
-} // namespace quarvel

@@ -30,7 +30,7 @@ bool readFileInfoAndCorners(ByteReader &in, Document &document)
     document.fileInfo = fromCodePage(textAt(*info, 0, 255));
     for (std::size_t c = 0; c < 4; ++c) {
         for (std::size_t k = 0; k < 3; ++k)
-            document.geometry.clipCorners[c][k] = f32At(*corners, 4 * (3 * c + k));
+            document.clipCorners[c][k] = f32At(*corners, 4 * (3 * c + k));
     }
     return true;
 }

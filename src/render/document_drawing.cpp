@@ -30,7 +30,7 @@ DiagramLayout drawDiagram(const Document &document, Canvas &canvas, int width, i
     DiagramLayout layout;
     {
         const DiagramRenderer renderer(canvas, width, height, document.overlayList, document.diagramSettings,
-                                       document.dataSettings, document.geometry.clipCorners, document.samples, flags,
+                                       document.dataSettings, document.clipCorners, document.samples, flags,
                                        document.locale());
         layout = renderer.layout();
     }
@@ -71,23 +71,16 @@ std::vector<OverlayPlacement> placeOverlay(const Document &document, const Diagr
     return placements;
 }
 
-DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags)
+std::vector<OverlayObject> withPlacements(std::vector<OverlayObject> objects,
+                                          const std::vector<OverlayPlacement> &placements)
 {
-    const DiagramLayout layout = drawDiagram(document, canvas, width, height, flags);
-    static_cast<DiagramLayout &>(document.geometry) = layout;
-    return layout;
-}
-
-void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas)
-{
-    const std::vector<OverlayPlacement> placements = placeOverlay(std::as_const(document), frame, canvas);
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-        OverlayObject &object = document.overlayList[i];
-        object.pixOrigin = placements[i].origin;
-        object.pixDest = placements[i].dest;
-        object.pixCtrl1 = placements[i].ctrl1;
-        object.pixCtrl2 = placements[i].ctrl2;
+    for (std::size_t i = 0; i < objects.size() && i < placements.size(); ++i) {
+        objects[i].pixOrigin = placements[i].origin;
+        objects[i].pixDest = placements[i].dest;
+        objects[i].pixCtrl1 = placements[i].ctrl1;
+        objects[i].pixCtrl2 = placements[i].ctrl2;
     }
+    return objects;
 }
 
 void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas)
@@ -110,7 +103,7 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
     RenderFlags flags;
     flags.halfSymbols = true;
     flags.sampleCanvas = sampleCanvas;
-    DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings, document.geometry.clipCorners,
+    DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings, document.clipCorners,
                     document.samples, flags, document.locale());
     laySamplePicture(canvas, flags, width, height);
 }

@@ -46,11 +46,10 @@ DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, i
 // measured on the canvas.
 std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas);
 
-// The image window's redraw as it keeps its frame today: the drawing above, its layout also
-// written into document.geometry.
-DrawnFrame drawDocument(Document &document, Canvas &canvas, int width, int height, RenderFlags flags = {});
-// Writes the placements into the document's overlay objects.
-void placeOverlay(Document &document, const DrawnFrame &frame, Canvas &canvas);
+// The objects carrying the pixel points a drawing gave them, for the mouse; objects the drawing
+// did not place (the overlay grew since) keep their own.
+std::vector<OverlayObject> withPlacements(std::vector<OverlayObject> objects,
+                                          const std::vector<OverlayPlacement> &placements);
 
 // The document window's thumbnail onto any canvas: smaller fonts, half-size symbols, no legend,
 // no hidden points or overlay, no fit. With sampleCanvas, as for drawDocument.

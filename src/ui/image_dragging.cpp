@@ -6,7 +6,7 @@
 
 namespace quarvel {
 
-void ClipCornerDrag::press(const DiagramGeometry &drawn, int x, int y)
+void ClipCornerDrag::press(const DiagramLayout &drawn, int x, int y)
 {
     m_lastX = x;
     m_lastY = y;
@@ -28,7 +28,7 @@ void ClipCornerDrag::hover(int x, int y)
     m_lastY = y;
 }
 
-void ClipCornerDrag::dragTo(DiagramGeometry &drawn, int x, int y)
+bool ClipCornerDrag::dragTo(DiagramLayout &drawn, int x, int y)
 {
     const int dx = x - m_lastX, dy = y - m_lastY;
     m_lastX = x;
@@ -38,11 +38,12 @@ void ClipCornerDrag::dragTo(DiagramGeometry &drawn, int x, int y)
             c.x += static_cast<float>(dx);
             c.y += static_cast<float>(dy);
         }
-        drawn.pixelsToClipCorners();
-    } else if (drawn.cornerMoveKeepsConvex(x, y, m_cornerIndex)) {
-        drawn.clipPixels[static_cast<std::size_t>(m_cornerIndex)] = {static_cast<float>(x), static_cast<float>(y)};
-        drawn.pixelsToClipCorners();
+        return true;
     }
+    if (!drawn.cornerMoveKeepsConvex(x, y, m_cornerIndex))
+        return false;
+    drawn.clipPixels[static_cast<std::size_t>(m_cornerIndex)] = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
 }
 
 LegendPosition legendPositionAt(int x, int y, int imageWidth, int imageHeight)

@@ -12,13 +12,13 @@ public:
     // Within this many pixels of a corner a press takes the corner.
     static constexpr double kCornerReach = 25;
 
-    void press(const DiagramGeometry &drawn, int x, int y);
+    void press(const DiagramLayout &drawn, int x, int y);
     // The mouse at (x, y) without the button: the next drag step starts here.
     void hover(int x, int y);
     // The mouse at (x, y) with the button held: moves the corner or the quadrilateral by the step
     // since the last position. A corner stays where it was when the move would make the
-    // quadrilateral concave.
-    void dragTo(DiagramGeometry &drawn, int x, int y);
+    // quadrilateral concave. True when the corners moved.
+    bool dragTo(DiagramLayout &drawn, int x, int y);
 
     int cornerIndex() const { return m_cornerIndex; }
     bool draggingWholeQuad() const { return m_dragWholeQuad; }

@@ -67,7 +67,7 @@ QSize pictureSize(int dpi)
     return {widthHmm * dpi / 2540, heightHmm * dpi / 2540};
 }
 
-void copyPictureToClipboard(Document &document, int dpi, const CopySettings &settings)
+void copyPictureToClipboard(const Document &document, int dpi, const CopySettings &settings)
 {
     quarvel::RenderFlags flags;
     flags.convertSymbols = settings.convertSymbolsToGraphics;
@@ -86,7 +86,7 @@ void copyPictureToClipboard(Document &document, int dpi, const CopySettings &set
         svg.setTitle(QStringLiteral("Quarvel"));
         svg.setDescription(QStringLiteral("Data"));
         QPainterCanvas canvas(&svg, dpi);
-        drawDocument(document, canvas, size.width(), size.height(), flags);
+        drawDiagram(document, canvas, size.width(), size.height(), flags);
     }
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
@@ -95,7 +95,7 @@ void copyPictureToClipboard(Document &document, int dpi, const CopySettings &set
     picture.setDotsPerMeterY(dotsPerMeter);
     {
         QPainterCanvas canvas(picture, dpi);
-        drawDocument(document, canvas, size.width(), size.height(), flags);
+        drawDiagram(document, canvas, size.width(), size.height(), flags);
     }
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
@@ -118,7 +118,7 @@ void fitPageOrientation(QPrinter &printer)
                                    : QPageLayout::Portrait);
 }
 
-bool printDocument(QPrinter &printer, Document &document, const QString &fileName)
+bool printDocument(QPrinter &printer, const Document &document, const QString &fileName)
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
@@ -131,7 +131,7 @@ bool printDocument(QPrinter &printer, Document &document, const QString &fileNam
     const int pageHeight = printer.height();
     const QRect area = printedDiagramArea(pageWidth, pageHeight);
     canvas.setArea(area);
-    drawDocument(document, canvas, area.width(), area.height());
+    drawDiagram(document, canvas, area.width(), area.height());
     canvas.setArea(QRect(0, 0, pageWidth, pageHeight));
     CanvasFont footer;
     footer.face = QStringLiteral("Arial");

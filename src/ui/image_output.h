@@ -21,13 +21,13 @@ void copyBitmapToClipboard(const QImage &image);
 // The size the copy as picture draws at for `dpi` pixels per inch.
 QSize pictureSize(int dpi);
 // The diagram drawn afresh 7 inches wide at `dpi`, as SVG with a PNG of the same drawing.
-void copyPictureToClipboard(Document &document, int dpi, const CopySettings &settings);
+void copyPictureToClipboard(const Document &document, int dpi, const CopySettings &settings);
 
 // Turns the printer's page the way that shows the diagram largest: the print dialog's default.
 void fitPageOrientation(QPrinter &printer);
 // Draws the page and its footer (date, time, file name); false when the printer cannot be used.
 // The diagram fills the printable area above the footer in its own proportions.
-bool printDocument(QPrinter &printer, Document &document, const QString &fileName);
+bool printDocument(QPrinter &printer, const Document &document, const QString &fileName);
 
 // Where and how wide "Export" writes, as the user chose it.
 struct ExportTarget

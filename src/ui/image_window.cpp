@@ -171,10 +171,11 @@ void ImageWindow::redraw()
         setImageWidth(imageWidth());
     {
         QPainterCanvas canvas(m_image, logicalDpiY());
-        m_frame = drawDocument(*document, canvas, imageWidth(), imageHeight());
-        placeOverlay(*document, m_frame, canvas);
+        m_drawn = drawDocument(*document, canvas, imageWidth(), imageHeight());
     }
-    m_drawnGeometry = document->geometry;
+    // Copied over the objects in place: a reference to one stays valid and sees it placed again.
+    const std::vector<OverlayObject> placed = withPlacements(document->overlayList, m_drawn.overlayPixels);
+    m_placedOverlay = placed;
     followSettings(document->diagramSettings);
     if (m_mode == SetSubtriangleMode)
         drawQuad();
@@ -244,7 +245,8 @@ void ImageWindow::clearPicture()
 {
     m_pointInfo->hide();
     m_image.fill(Qt::white);
-    m_frame = DrawnFrame{};
+    m_drawn = DrawnDiagram{};
+    m_placedOverlay.clear();
     m_overlayEditor->documentClosed();
     clearReadOut();
     for (QLabel *caption : m_c.readOutCaptions)
@@ -350,7 +352,7 @@ void ImageWindow::drawQuad()
 {
     std::array<IntPoint, 4> corners;
     for (std::size_t i = 0; i < 4; ++i)
-        corners[i] = truncated(m_drawnGeometry.clipPixels[i]);
+        corners[i] = truncated(m_drawn.layout.clipPixels[i]);
     drawClipMark(m_image, corners);
     m_c.imageView->update();
 }
@@ -379,8 +381,8 @@ void ImageWindow::imageDoubleClicked(QMouseEvent *)
 void ImageWindow::pressQuad(int x, int y)
 {
     if (const Document *document = drawnDocument())
-        m_cornersBeforeDrag = document->geometry.clipCorners;
-    m_cornerDrag.press(m_drawnGeometry, x, y);
+        m_cornersBeforeDrag = document->clipCorners;
+    m_cornerDrag.press(m_drawn.layout, x, y);
 }
 
 void ImageWindow::moveQuad(int x, int y, bool leftHeld)
@@ -390,15 +392,15 @@ void ImageWindow::moveQuad(int x, int y, bool leftHeld)
         return;
     }
     drawQuad();
-    m_cornerDrag.dragTo(m_drawnGeometry, x, y);
-    storeClipCorners();
+    if (m_cornerDrag.dragTo(m_drawn.layout, x, y))
+        storeClipCorners();
     drawQuad();
 }
 
 void ImageWindow::storeClipCorners()
 {
     if (Document *document = drawnDocument())
-        document->geometry.clipCorners = m_drawnGeometry.clipCorners;
+        document->clipCorners = m_drawn.layout.clipCornersFromPixels();
 }
 
 void ImageWindow::warn(const QString &text)

@@ -6,6 +6,7 @@
 #include "core/user_prompt.h"
 #include "core/overlay_object.h"
 #include "files/overlay_files.h"
+#include "render/document_drawing.h"
 #include "ui/color_list.h"
 #include "ui/copy_settings.h"
 #include "ui/font_choice.h"
@@ -120,8 +121,11 @@ public:
     int imageHeight() const { return qRound(m_image.deviceIndependentSize().height()); }
     int zoomStep() const { return m_zoomStep; }
     Mode mode() const { return m_mode; }
-    const DrawnFrame &frame() const { return m_frame; }
-    const DiagramGeometry &drawnGeometry() const { return m_drawnGeometry; }
+    // Where the last drawing put the diagram; a subtriangle drag moves its corners.
+    const DiagramLayout &frame() const { return m_drawn.layout; }
+    // What the last drawing returned, and the overlay objects at the pixel points it gave them.
+    const DrawnDiagram &drawing() const { return m_drawn; }
+    const std::vector<OverlayObject> &placedOverlay() const { return m_placedOverlay; }
     const CursorPosition &cursorPosition() const { return m_cursor; }
     int pressX() const { return m_overlayEditor->pressX(); }
     int pressY() const { return m_overlayEditor->pressY(); }
@@ -205,10 +209,10 @@ private:
 
     ImageWindowHost m_host;
     QImage m_image;
-    DrawnFrame m_frame;
-    // The geometry as the last screen drawing laid it out, for the mouse: a thumbnail, copy, print
-    // or export lays the document's own geometry out for another size in between.
-    DiagramGeometry m_drawnGeometry;
+    // What the last screen drawing returned, for the mouse: the mouse works on the drawing it sees,
+    // not on a layout of the document for another size.
+    DrawnDiagram m_drawn;
+    std::vector<OverlayObject> m_placedOverlay;
     // Read only through drawnDocument(): the connection to its reports tells whether it is open.
     Document *m_drawnDocument = nullptr;
     // The drawn document's reports: a changed picture (its refresh ends with one) is drawn again

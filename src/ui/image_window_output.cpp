@@ -37,8 +37,6 @@ void ImageWindow::copyAsPicture(int dpi)
         return;
     copyPictureToClipboard(*document, dpi > 0 ? dpi : logicalDpiY(),
                            m_host.copySettings ? m_host.copySettings() : CopySettings{});
-    // The document's geometry is laid out for the screen again.
-    redraw();
 }
 
 void ImageWindow::fitPageOrientation(QPrinter &printer)
@@ -64,7 +62,6 @@ bool ImageWindow::printTo(QPrinter &printer)
     if (!document)
         return false;
     const bool printed = printDocument(printer, *document, m_host.currentFileName ? m_host.currentFileName() : QString());
-    redraw();
     if (!printed)
         warn(QStringLiteral("The image could not be printed."));
     return printed;
@@ -84,7 +81,6 @@ bool ImageWindow::exportTo(const QString &path, int width)
     options.width = width;
     options.dpi = logicalDpiY();
     const QString problem = exportDocument(*document, path, *format, options);
-    redraw();
     if (!problem.isEmpty()) {
         warn(QStringLiteral("Error writing file: ") + problem);
         return false;

@@ -145,7 +145,7 @@ void ImageWindow::readOut(int x, int y)
     if (!document)
         return;
     const ReadOut out =
-        readOutAt(m_frame, document->diagramSettings, x, y, m_c.adjustToWindow->isChecked(), document->locale());
+        readOutAt(frame(), document->diagramSettings, x, y, m_c.adjustToWindow->isChecked(), document->locale());
     m_cursor = out.position;
     m_hasPosition = true;
     for (std::size_t i = 0; i < 4; ++i)

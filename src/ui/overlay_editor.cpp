@@ -115,10 +115,19 @@ void OverlayEditor::selectTool()
 void OverlayEditor::drawSelection()
 {
     Document *document = m_window.drawnDocument();
-    const OverlayObject *object = document ? selectedObject(*document) : nullptr;
-    if (!object)
+    if (!document)
         return;
-    drawSelectionMarks(m_window.m_image, *object);
+    // A moved or reshaped object carries its dragged points; otherwise the marks go where the last
+    // drawing put it.
+    const bool dragging = m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping;
+    std::vector<OverlayObject> placed;
+    if (!dragging)
+        placed = withPlacements(document->overlayList, m_window.drawing().overlayPixels);
+    const std::vector<OverlayObject> &objects = dragging ? document->overlayList : placed;
+    const int i = document->selectedOverlay;
+    if (i < 0 || i >= static_cast<int>(objects.size()))
+        return;
+    drawSelectionMarks(m_window.m_image, objects[static_cast<std::size_t>(i)]);
     m_c.imageView->update();
 }
 
@@ -164,6 +173,9 @@ void OverlayEditor::toolClicked(ToolState state, DrawingTool tool, const QCursor
 
 void OverlayEditor::press(Document &document, int x, int y)
 {
+    // A pick, move or reshape starts from the points of the picture the user sees.
+    if (m_toolState != ToolState::Drawing && m_toolState != ToolState::Moving && m_toolState != ToolState::Reshaping)
+        document.overlayList = withPlacements(std::move(document.overlayList), m_window.drawing().overlayPixels);
     // A move or reshape changes the object with every mouse move; the release keeps one command
     // from this state to its own.
     if (m_toolState == ToolState::ReadyToSelect || m_toolState == ToolState::Selected)
@@ -250,7 +262,7 @@ void OverlayEditor::askLabel(Document &document, bool editSelected)
 {
     const int selected = document.selectedOverlay;
     std::optional<TextInputDialog::Answer> answer =
-        m_window.m_textDialog->ask(document, {m_pressX, m_pressY}, m_window.m_frame, editSelected, m_c.snapToInteger->isChecked());
+        m_window.m_textDialog->ask(document, {m_pressX, m_pressY}, m_window.frame(), editSelected, m_c.snapToInteger->isChecked());
     // OK and Cancel alike end with the select tool.
     m_c.selectTool->setChecked(true);
     m_c.imageView->setCursor(diagramCursor(DiagramCursor::Ring));
@@ -314,7 +326,7 @@ void OverlayEditor::release(Document &document, int x, int y)
         m_newEndY = y;
         OverlayObject object = newOverlayObject(kind, {m_newStartX, m_newStartY}, {m_newEndX, m_newEndY});
         m_toolState = ToolState::ReadyToDraw;
-        object.toTernary(m_window.m_frame, snap);
+        object.toTernary(m_window.frame(), snap);
         if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y) {
             m_window.warn(QStringLiteral("line too small"));
         } else {
@@ -324,7 +336,7 @@ void OverlayEditor::release(Document &document, int x, int y)
         }
     } else if (m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping) {
         if (OverlayObject *object = selectedObject(document))
-            object->toTernary(m_window.m_frame, snap);
+            object->toTernary(m_window.frame(), snap);
         undoable::overlayChanged(document, std::move(m_overlayBeforeDrag), document.selectedOverlay,
                                  m_toolState == ToolState::Moving ? kMoveObjectName : kReshapeObjectName);
         m_overlayBeforeDrag.clear();

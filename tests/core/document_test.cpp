@@ -48,7 +48,7 @@ TEST(Document, NewDocumentState)
 
     const DiagramSettings defaults = DiagramSettings::defaults();
     EXPECT_EQ(std::memcmp(&doc.diagramSettings, &defaults, sizeof defaults), 0);
-    EXPECT_EQ(doc.geometry.clipCorners, DiagramGeometry::kDefaultClipCorners);
+    EXPECT_EQ(doc.clipCorners, kDefaultClipCorners);
 }
 
 TEST(Document, ClosingAsksOnlyWhenModified)

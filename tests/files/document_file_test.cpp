@@ -78,7 +78,7 @@ TEST(DocumentFile, WriterProducesTheStoredLayout)
     expected << Record(144).i32(132, 1);
     expected << Record(144).text(0, "A").i32(132, 120).i32(136, 0x0000FF).i32(140, 16);
     expected.text("Note", 255);
-    for (const Weights &corner : doc.geometry.clipCorners)
+    for (const Weights &corner : doc.clipCorners)
         expected.f32(corner[0]).f32(corner[1]).f32(corner[2]);
     expected << Record(144).text(0, "A").text(30, "20").text(50, "30").text(70, "50").text(110, "s1");
     for (int row = 2; row <= 101; ++row)
@@ -129,7 +129,7 @@ TEST(DocumentFile, SaveAndReopenKeepEverything)
         doc.overlayList.push_back(v);
     }
     doc.fileInfo = QString(254, QChar(0xE9));
-    doc.geometry.clipCorners = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+    doc.clipCorners = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
     doc.buildGroups();
     doc.evaluateSamples();
     Group &stored = doc.groupList.group(doc.groupList.indexOf(u"Granite"));
@@ -153,7 +153,7 @@ TEST(DocumentFile, SaveAndReopenKeepEverything)
             EXPECT_EQ(back->table.cell(row, column), doc.table.cell(row, column)) << row << ',' << column;
     }
     EXPECT_EQ(back->fileInfo, doc.fileInfo);
-    EXPECT_EQ(back->geometry.clipCorners, doc.geometry.clipCorners);
+    EXPECT_EQ(back->clipCorners, doc.clipCorners);
     ASSERT_EQ(back->overlayList.size(), 4u);
     EXPECT_EQ(back->overlayList[0].text, doc.overlayList[0].text);
     EXPECT_EQ(back->overlayList[0].fontName, QStringLiteral("Times New Roman"));

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 
 #include <memory>
-#include <utility>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     image.fill(Qt::white);
     {
         quarvel::QPainterCanvas canvas(image);
-        quarvel::drawDocument(std::as_const(document), canvas, image.width(), image.height());
+        quarvel::drawDocument(document, canvas, image.width(), image.height());
     }
     QImage thumbnail(80, 61, QImage::Format_ARGB32_Premultiplied);
     quarvel::drawThumbnail(document, thumbnail);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <utility>
 
 using namespace quarvel;
 
@@ -68,7 +67,7 @@ void drawEverything(Document &doc, bool expectInk = true)
         DrawnDiagram drawn;
         {
             QPainterCanvas canvas(image);
-            drawn = drawDocument(std::as_const(doc), canvas, image.width(), image.height());
+            drawn = drawDocument(doc, canvas, image.width(), image.height());
         }
         const DiagramLayout &frame = drawn.layout;
         for (const float v : {frame.apexX, frame.apexY, frame.leftX, frame.leftY, frame.rightX, frame.rightY,
@@ -145,7 +144,7 @@ TEST(HostileInput, DamagedSettingsStillDraw)
             SCOPED_TRACE(c.name);
             auto doc = documentWithSamples();
             c.damage(doc->diagramSettings);
-            doc->geometry.clipCorners = clip;
+            doc->clipCorners = clip;
             // A subtriangle view of a quadrilateral that encloses nothing may well be empty.
             const bool emptyView = doc->diagramSettings.fullTriangle == 0 && &clip != &corners[0];
             drawEverything(*doc, !emptyView);

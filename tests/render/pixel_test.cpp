@@ -14,7 +14,6 @@
 #include <QFontDatabase>
 
 #include <cstring>
-#include <utility>
 
 using namespace quarvel;
 using namespace quarvel::test;

@@ -514,7 +514,7 @@ TEST(Overlay, PlacingMeasuresLabelsOnTheCanvas)
     line.ternDest = {0, 100, 0};
     doc.overlayList = {label, line};
     RecordingCanvas canvas(800, 615, 96);
-    const DrawnDiagram drawn = drawDocument(std::as_const(doc), canvas, 800, 615);
+    const DrawnDiagram drawn = drawDocument(doc, canvas, 800, 615);
     const DiagramLayout &frame = drawn.layout;
     ASSERT_EQ(drawn.overlayPixels.size(), 2u);
     const OverlayPlacement &placed = drawn.overlayPixels[0];

@@ -48,7 +48,7 @@ std::unique_ptr<Document> storedDocument()
     doc->overlayList = {line, overlayLabel(QStringLiteral("note"), QStringLiteral("Arial"), {10, 10, 80}, 12)};
     for (OverlayObject &o : doc->overlayList)
         o.pixOrigin = o.pixDest = o.pixCtrl1 = o.pixCtrl2 = kUnplaced;
-    doc->geometry.clipCorners = {{{40, -10, 70}, {80, -10, 30}, {-10, 80, 30}, {-10, 40, 70}}};
+    doc->clipCorners = {{{40, -10, 70}, {80, -10, 30}, {-10, 80, 30}, {-10, 40, 70}}};
     doc->diagramSettings.hidePoints = 1;
     doc->diagramSettings.hideOverlay = 1;
     doc->diagramSettings.adjustToWindow = 1;
@@ -65,7 +65,7 @@ public:
         m_bytes = savedBytes();
         m_settings = doc.diagramSettings;
         m_data = doc.dataSettings;
-        m_corners = doc.geometry.clipCorners;
+        m_corners = doc.clipCorners;
         for (const OverlayObject &o : doc.overlayList)
             m_overlay.push_back(stateOf(o));
         m_modified = doc.modified;
@@ -76,7 +76,7 @@ public:
         EXPECT_EQ(savedBytes(), m_bytes);
         EXPECT_EQ(std::memcmp(&m_settings, &m_doc.diagramSettings, sizeof m_settings), 0);
         EXPECT_EQ(std::memcmp(&m_data, &m_doc.dataSettings, sizeof m_data), 0);
-        EXPECT_EQ(m_doc.geometry.clipCorners, m_corners);
+        EXPECT_EQ(m_doc.clipCorners, m_corners);
         ASSERT_EQ(m_doc.overlayList.size(), m_overlay.size());
         for (std::size_t i = 0; i < m_overlay.size(); ++i)
             EXPECT_TRUE(stateOf(m_doc.overlayList[i]) == m_overlay[i]) << "overlay object " << i;

@@ -88,7 +88,7 @@ private:
     }
     QPoint cornerPixel(int k) const
     {
-        const IntPoint p = truncated(m_window->drawnGeometry().clipPixels[static_cast<std::size_t>(k)]);
+        const IntPoint p = truncated(m_window->frame().clipPixels[static_cast<std::size_t>(k)]);
         return {p.x, p.y};
     }
     // The colours of the two by two device pixels of a logical pixel.
@@ -142,7 +142,7 @@ void HighDpiTest::thePictureIsDrawnForTheDevicePixels()
     DrawnFrame logical;
     {
         QPainterCanvas canvas(coarse, window().logicalDpiY());
-        logical = drawDocument(*m_document, canvas, width, height);
+        logical = drawDiagram(*m_document, canvas, width, height);
     }
     QCOMPARE(shown.apexX, logical.apexX);
     QCOMPARE(shown.apexY, logical.apexY);
@@ -206,7 +206,7 @@ void HighDpiTest::aDrawnLineAndItsRubberBandCoverTheirLogicalPixels()
     }
     QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, to);
     QCOMPARE(m_document->overlayList.size(), std::size_t(1));
-    const OverlayObject &line = m_document->overlayList[0];
+    const OverlayObject &line = window().placedOverlay()[0];
     // Stored in ternary points and placed again: within a pixel of the logical positions.
     QVERIFY(std::abs(line.pixOrigin.x - from.x()) <= 1 && std::abs(line.pixOrigin.y - from.y()) <= 1);
     QVERIFY(std::abs(line.pixDest.x - to.x()) <= 1 && std::abs(line.pixDest.y - to.y()) <= 1);

@@ -147,7 +147,7 @@ private slots:
             x.clickAt({200, 250});
         }) << Step([](ImageFixture &x) {
             click(x.c().selectTool);
-            const OverlayObject &label = x.document().overlayList[0];
+            const OverlayObject &label = x.image->placedOverlay()[0];
             const QPoint inside((label.pixOrigin.x + label.pixDest.x) / 2, (label.pixOrigin.y + label.pixDest.y) / 2);
             x.clickAt(inside);
             QCOMPARE(x.document().selectedOverlay, 0);
@@ -161,7 +161,7 @@ private slots:
         }) << "Move overlay object";
         QTest::newRow("reshape by a handle") << Step(drawLine) << Step([](ImageFixture &x) {
             selectLine(x);
-            const IntPoint end = x.document().overlayList[0].pixDest;
+            const IntPoint end = x.image->placedOverlay()[0].pixDest;
             x.drag({end.x, end.y}, {end.x - 30, end.y + 90});
         }) << "Reshape overlay object";
         QTest::newRow("line style") << Step(drawLine) << Step([](ImageFixture &x) {
@@ -185,7 +185,7 @@ private slots:
         QTest::newRow("subtriangle corner, one drag") << Step([](ImageFixture &x) {
             click(x.c().setSubtriangleMode);
         }) << Step([](ImageFixture &x) {
-            const IntPoint corner = truncated(x.image->drawnGeometry().clipPixels[0]);
+            const IntPoint corner = truncated(x.image->frame().clipPixels[0]);
             const QPoint c0(corner.x, corner.y);
             x.drag(c0 + QPoint(5, 0), c0 + QPoint(15, 25));
         }) << "Move subtriangle";

@@ -838,7 +838,7 @@ void ImageWindowTest::noSampleNearTheClickShowsNothing()
 
 QPoint cornerPixel(const ImageWindow &window, int k)
 {
-    const IntPoint p = truncated(window.drawnGeometry().clipPixels[static_cast<std::size_t>(k)]);
+    const IntPoint p = truncated(window.frame().clipPixels[static_cast<std::size_t>(k)]);
     return {p.x, p.y};
 }
 
@@ -860,7 +860,7 @@ void ImageWindowTest::quadrilateralMarkIsRemovedByASecondDrawing()
 void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()
 {
     click(c().setSubtriangleMode);
-    const std::array<Weights, 4> before = doc().geometry.clipCorners;
+    const std::array<Weights, 4> before = doc().clipCorners;
     const QPoint c0 = cornerPixel(window(), 0);
     const QPoint c2 = cornerPixel(window(), 2);
     // 24 pixels away still takes the corner.
@@ -874,9 +874,9 @@ void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()
     QCOMPARE(cornerPixel(window(), 0), target);
     QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, c2 + QPoint(40, 40));
     QVERIFY(doc().modified);
-    QVERIFY((doc().geometry.clipCorners[0]) != (before[0]));
+    QVERIFY((doc().clipCorners[0]) != (before[0]));
     for (std::size_t i = 0; i < 3; ++i)
-        QVERIFY(std::fabs((doc().geometry.clipCorners[1][i]) - (before[1][i])) <= 1e-3);
+        QVERIFY(std::fabs((doc().clipCorners[1][i]) - (before[1][i])) <= 1e-3);
     // The redraw after the release lays the stored corners out where the image showed them.
     const QPoint redrawn = cornerPixel(window(), 0);
     QVERIFY((std::abs(redrawn.x() - target.x())) <= (1));
@@ -1018,7 +1018,7 @@ void ImageWindowTest::pictureCopyPutsSvgAndPngOfTheFixedSize()
 {
     click(c().zoomIn);
     const DrawnFrame screenFrame = window().frame();
-    const auto screenCorners = window().drawnGeometry().clipPixels;
+    const auto screenCorners = window().frame().clipPixels;
     window().copyAsPicture(120);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->hasFormat("image/svg+xml"));
@@ -1031,7 +1031,7 @@ void ImageWindowTest::pictureCopyPutsSvgAndPngOfTheFixedSize()
     QCOMPARE(png.size(), QSize(840, 646));
     // The window's geometry is the screen's again.
     QCOMPARE(window().frame().width, screenFrame.width);
-    QCOMPARE(doc().geometry.clipPixels[0].x, screenCorners[0].x);
+    QCOMPARE(window().frame().clipPixels[0].x, screenCorners[0].x);
     QVERIFY(!(doc().modified));
 
     click(c().copyImage); // the default: a picture at the window's own pixels per inch
@@ -1136,8 +1136,8 @@ void ImageWindowTest::damagedSettingsZoomCopyAndPrintWithoutACrash()
     s.legendY = 1e30f;
     s.baseSize = 100000;
     s.axisDivisions = -5;
-    document->geometry.clipCorners[0] = {std::numeric_limits<float>::infinity(), 0, 0};
-    document->geometry.clipCorners[2] = {0, 0, 0};
+    document->clipCorners[0] = {std::numeric_limits<float>::infinity(), 0, 0};
+    document->clipCorners[2] = {0, 0, 0};
     // Overlay objects as a damaged file can hold them: weights that are not numbers, a giant label.
     OverlayObject line;
     line.ternOrigin = {std::numeric_limits<float>::quiet_NaN(), 1, 1};

@@ -142,6 +142,8 @@ private:
     const ImageWindow::Controls &c() { return m_window->controls(); }
     Document &doc() { return *m_document; }
     OverlayObject &object(int i) { return doc().overlayList[static_cast<std::size_t>(i)]; }
+    // The object where the window's last drawing put it.
+    const OverlayObject &placed(int i) { return window().placedOverlay()[static_cast<std::size_t>(i)]; }
 
     void click(QAbstractButton *button) { test::click(button); }
     // Each press is a new one: no two presses of a test make a double click.
@@ -188,7 +190,7 @@ private:
     void select(int i)
     {
         click(c().selectTool);
-        const OverlayObject &o = object(i);
+        const OverlayObject &o = placed(i);
         press((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
         release((qp(o.pixOrigin) + qp(o.pixDest)) / 2);
         QCOMPARE(doc().selectedOverlay, i);
@@ -286,7 +288,7 @@ void OverlayEditingTest::drawsEachKindWithTheNewObjectRules()
         click(k.button);
         drag({300, 200}, {400, 300});
         QCOMPARE(doc().overlayList.size(), std::size_t(1));
-        const OverlayObject &o = object(0);
+        const OverlayObject &o = placed(0);
         QCOMPARE(letterOf(o.kind), k.kind);
         QCOMPARE(o.fill, k.fill);
         QCOMPARE(o.lineStyle, std::uint8_t(0));
@@ -365,7 +367,7 @@ void OverlayEditingTest::aReleaseOutsideTheImageLeavesTheDrawingPending()
     release({420, 390});
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
     QCOMPARE(letterOf(object(0).kind), 'e');
-    QVERIFY(std::abs(object(0).pixDest.x - 420) <= 4);
+    QVERIFY(std::abs(placed(0).pixDest.x - 420) <= 4);
     QCOMPARE(window().toolState(), ToolState::ReadyToDraw);
 }
 
@@ -380,7 +382,7 @@ void OverlayEditingTest::selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselect
     QCOMPARE(window().toolState(), ToolState::Selected);
     QCOMPARE(window().pressX(), 400);
     // The selection marks: blue squares at the ends.
-    QCOMPARE(window().image().pixelColor(object(0).pixOrigin.x - 4, object(0).pixOrigin.y), QColor(Qt::blue));
+    QCOMPARE(window().image().pixelColor(placed(0).pixOrigin.x - 4, placed(0).pixOrigin.y), QColor(Qt::blue));
     press({400, 500});
     release({400, 500});
     QCOMPARE(doc().selectedOverlay, -1);
@@ -450,7 +452,7 @@ void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
         release({350, 401});
         QCOMPARE(window().toolState(), ToolState::Selected);
         QVERIFY(doc().modified);
-        const OverlayObject &o = object(0);
+        const OverlayObject &o = placed(0);
         QVERIFY(std::abs(o.pixOrigin.x - 350) <= 4 && std::abs(o.pixOrigin.y - 401) <= 4);
         QVERIFY(std::abs(o.pixDest.x - 550) <= 4 && std::abs(o.pixDest.y - 401) <= 4);
         QCOMPARE(wholeNumbers(o.ternOrigin) && wholeNumbers(o.ternDest), snap);
@@ -490,14 +492,14 @@ void OverlayEditingTest::aPressThatSelectsThenDragsMovesAtOnce()
     moveTo({320, 380});
     release({320, 380});
     QCOMPARE(window().toolState(), ToolState::Selected);
-    QVERIFY(std::abs(object(0).pixOrigin.x - 320) <= 4 && std::abs(object(0).pixOrigin.y - 380) <= 4);
+    QVERIFY(std::abs(placed(0).pixOrigin.x - 320) <= 4 && std::abs(placed(0).pixOrigin.y - 380) <= 4);
     QVERIFY(doc().modified);
 }
 
 void OverlayEditingTest::aLabelsAnchorJumpsToTheMouse()
 {
     addLabel({300, 300});
-    const OverlayObject &label = object(0);
+    const OverlayObject &label = placed(0);
     QVERIFY(label.pixDest.x > 300 + 20);
     const QPoint middle = (qp(label.pixOrigin) + qp(label.pixDest)) / 2;
     select(0);
@@ -767,7 +769,7 @@ void OverlayEditingTest::grabsTheWindowWithAnOverlay()
     // The selected curve's handles are marks on the picture: a drawing without the selection
     // lacks them.
     const QImage marked = window().image();
-    const OverlayObject &curve = object(1);
+    const OverlayObject &curve = placed(1);
     doc().selectedOverlay = -1;
     window().redraw();
     for (IntPoint p : {curve.pixOrigin, curve.pixDest, curve.pixCtrl1, curve.pixCtrl2})
@@ -800,7 +802,7 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     QCOMPARE(doc().selectedOverlay, -1);
     QVERIFY(!doc().modified);
 
-    const std::vector<OverlayObject> saved = doc().overlayList;
+    const std::vector<OverlayObject> saved = window().placedOverlay();
     doc().overlayList.clear();
     window().redraw();
     click(c().openOverlay); // cancelled
@@ -820,7 +822,7 @@ void OverlayEditingTest::savesAndReopensThroughTheButtons()
     QCOMPARE(object(0).ternCtrl1, saved[0].ternCtrl1);
     QCOMPARE(object(1).text, QString(51, QLatin1Char('x'))); // what its field holds
     // Placed by the redraw at the same pixels.
-    QCOMPARE(object(0).pixDest.x, saved[0].pixDest.x);
+    QCOMPARE(placed(0).pixDest.x, saved[0].pixDest.x);
 }
 
 void OverlayEditingTest::aBadOverlayFileIsReportedByItsChosenType()
@@ -878,7 +880,7 @@ void OverlayEditingTest::aNewLabelTakesTextFontAngleAndCharset()
     answerTextDialog(QStringLiteral("Quartz"), QStringLiteral("45"), true, true);
     clickAt({200, 250});
     QCOMPARE(doc().overlayList.size(), std::size_t(2));
-    const OverlayObject &label = object(1);
+    const OverlayObject &label = placed(1);
     QCOMPARE(letterOf(label.kind), 't');
     QCOMPARE(label.text, QStringLiteral("Quartz"));
     QCOMPARE(label.fontName, QStringLiteral("DejaVu Sans"));
@@ -943,17 +945,17 @@ void OverlayEditingTest::theAngleAndTheTextLengthAreChecked()
 void OverlayEditingTest::aDoubleClickEditsTheSelectedLabel()
 {
     addLabel({200, 250});
-    const IntPoint anchor = object(0).pixOrigin;
+    const IntPoint anchor = placed(0).pixOrigin;
     select(0);
     m_fontAnswer = ChosenFont{QStringLiteral("DejaVu Serif"), 20, 1, 0, {}};
     answerTextDialog(QStringLiteral("Olivine"), QStringLiteral("90"), true, true);
-    const QPoint middle = (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2;
+    const QPoint middle = (qp(placed(0).pixOrigin) + qp(placed(0).pixDest)) / 2;
     QTest::mouseDClick(c().imageView, Qt::LeftButton, {}, middle);
     QCOMPARE(m_seenText, QStringLiteral("Granite field"));
     QCOMPARE(m_fontOffered.face, QStringLiteral("Arial"));
     QCOMPARE(m_fontOffered.size, 14);
     QCOMPARE(doc().overlayList.size(), std::size_t(1));
-    const OverlayObject &label = object(0);
+    const OverlayObject &label = placed(0);
     QCOMPARE(label.text, QStringLiteral("Olivine"));
     QCOMPARE(label.fontName, QStringLiteral("DejaVu Serif"));
     QCOMPARE(label.fontSize, 20);
@@ -1034,7 +1036,7 @@ void OverlayEditingTest::anUntouchedFontDialogKeepsTheLabelsFont()
             modal->close();
     });
     guard.start(10000);
-    QTest::mouseDClick(c().imageView, Qt::LeftButton, {}, (qp(object(0).pixOrigin) + qp(object(0).pixDest)) / 2);
+    QTest::mouseDClick(c().imageView, Qt::LeftButton, {}, (qp(placed(0).pixOrigin) + qp(placed(0).pixDest)) / 2);
     QCOMPARE(answered, 1);
     QCOMPARE(object(0).text, QStringLiteral("Granite field"));
     QCOMPARE(object(0).fontName, QStringLiteral("Arial"));
