@@ -130,8 +130,15 @@ public:
     template <typename F>
     void forEachSample(F &&fn) const
     {
+        forEachSampleIn(0, size(), fn);
+    }
+    // The same for samples first..last-1 only, so that threads can share the list.
+    template <typename F>
+    void forEachSampleIn(int first, int last, F &&fn) const
+    {
         Drawn drawn;
-        for (const Stored &stored : m_samples) {
+        for (int i = std::max(first, 0); i < std::min(last, size()); ++i) {
+            const Stored &stored = m_samples[static_cast<std::size_t>(i)];
             if (stored.style == kWhole) {
                 const Sample &whole = m_whole[static_cast<std::size_t>(stored.row)];
                 drawn.percents = whole.percents;
