@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/number_format.h"
+#include "render/density_drawing.h"
 
 #include <cmath>
 
@@ -94,6 +95,15 @@ DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight
 {
     m_symbolBitmap = canvas.createBitmap(200, 200);
     m_canvas.fillRect(m_canvas.clipRect());
+    const bool density = m_flags.density && m_flags.density->clamped().view != DensitySettings::View::Off;
+    if (density) {
+        const DensitySettings densitySettings = m_flags.density->clamped();
+        m_density = densityForDrawing(samples, densitySettings, m_frame,
+                                      full() ? std::nullopt : std::optional<ClipCorners>(clipCorners));
+        drawDensity(m_canvas, *m_density, densitySettings, m_frame, !full());
+        m_canvas.setPenStyle(PenStyle::Solid);
+        m_canvas.setBrushColor(0xFFFFFF);
+    }
     m_numberMaxHeight = m_numberMaxWidth = 5;
     createFonts();
 
@@ -123,7 +133,8 @@ DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight
     if (m_settings.hideOverlay == 0 && !overlay.empty())
         drawOverlay(overlay);
     m_canvas.selectCanvasFont();
-    if (m_settings.hidePoints == 0)
+    const bool insteadOfSymbols = density && m_flags.density->clamped().view == DensitySettings::View::InsteadOfSymbols;
+    if (m_settings.hidePoints == 0 && !insteadOfSymbols)
         drawSamples(samples);
 }
 

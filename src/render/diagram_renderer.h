@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/density.h"
 #include "core/diagram_frame.h"
 #include "core/diagram_geometry.h"
 #include "core/samples.h"
 #include "core/settings.h"
 #include "core/user_locale.h"
 #include "core/overlay_object.h"
+#include "core/readability_settings.h"
 #include "render/canvas.h"
 
 #include <array>
@@ -29,6 +31,9 @@ struct RenderFlags
     // overlay" the settings hold; unset, as the settings say.
     std::optional<bool> hidePoints;
     std::optional<bool> hideOverlay;
+    // The density view, drawn first over the cleared picture so that grid, outline, overlay and
+    // samples stay on top; instead of the samples when it says so. Null or off: none.
+    const DensitySettings *density = nullptr;
 };
 
 // The diagram renderer. Made for one drawing; its construction clears the canvas and draws grid,
@@ -47,6 +52,8 @@ public:
     const DiagramFrame &frame() const { return m_frame; }
     // Where the diagram was drawn.
     const DiagramLayout &layout() const { return m_frame; }
+    // The counts the density layer showed, when it was drawn.
+    const std::optional<DensityMap> &densityMap() const { return m_density; }
     float numberMaxWidth() const { return m_numberMaxWidth; }
     float numberMaxHeight() const { return m_numberMaxHeight; }
     float tickX() const { return m_tickX; }
@@ -100,6 +107,7 @@ private:
     int m_divisions = 10;
     std::array<CreatedFont, 3> m_labelFonts;
     std::array<CreatedFont, 4> m_numberFonts;
+    std::optional<DensityMap> m_density;
 };
 
 // The one-character text of a symbol code, as the symbol font receives it.

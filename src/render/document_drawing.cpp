@@ -2,7 +2,12 @@
 
 #include "render/qpainter_canvas.h"
 #include "render/legend.h"
+#include "render/colour_bar.h"
 #include "render/diagram_renderer.h"
+
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace quarvel {
 
@@ -25,25 +30,45 @@ void laySamplePicture(Canvas &canvas, const RenderFlags &flags, int width, int h
 
 } // namespace
 
-DiagramLayout drawDiagram(const Document &document, Canvas &canvas, int width, int height, const RenderFlags &flags)
+namespace {
+
+// The diagram with its legend and the density's colour bar; the bar's rectangle is empty when
+// none was drawn.
+std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canvas &canvas, int width, int height,
+                                                  RenderFlags flags)
 {
     DiagramLayout layout;
+    std::optional<DensityMap> density;
+    flags.density = &document.density;
     {
         const DiagramRenderer renderer(canvas, width, height, document.overlayList, document.diagramSettings,
                                        document.dataSettings, document.clipCorners, document.samples, flags,
                                        document.locale());
         layout = renderer.layout();
+        density = renderer.densityMap();
     }
     laySamplePicture(canvas, flags, width, height);
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
-    return layout;
+    QRect colourBar;
+    // Per group each group has its own scale in its own colour: one bar would not tell them.
+    const DensitySettings densitySettings = document.density.clamped();
+    if (density && densitySettings.colorBar && densitySettings.groups == DensitySettings::Groups::Together)
+        colourBar = ColourBar(canvas, width, document.diagramSettings, densitySettings, density->maximum).rect();
+    return {layout, colourBar};
+}
+
+} // namespace
+
+DiagramLayout drawDiagram(const Document &document, Canvas &canvas, int width, int height, const RenderFlags &flags)
+{
+    return drawWithColourBar(document, canvas, width, height, flags).first;
 }
 
 DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, int height, RenderFlags flags)
 {
     DrawnDiagram drawn;
-    drawn.layout = drawDiagram(document, canvas, width, height, flags);
+    std::tie(drawn.layout, drawn.colourBar) = drawWithColourBar(document, canvas, width, height, flags);
     drawn.overlayPixels = placeOverlay(document, drawn.layout, canvas);
     return drawn;
 }
@@ -103,6 +128,7 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
     RenderFlags flags;
     flags.halfSymbols = true;
     flags.sampleCanvas = sampleCanvas;
+    flags.density = &document.density;
     DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings, document.clipCorners,
                     document.samples, flags, document.locale());
     laySamplePicture(canvas, flags, width, height);

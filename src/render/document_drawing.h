@@ -6,6 +6,7 @@
 #include "render/diagram_renderer.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -30,6 +31,8 @@ struct DrawnDiagram
 {
     DiagramLayout layout;
     std::vector<OverlayPlacement> overlayPixels;
+    // The density's colour bar as drawn; empty without one.
+    QRect colourBar;
 };
 
 // The image window's drawing without the window: lays the document out for width x height, draws

@@ -1,0 +1,116 @@
+#include "render/density_drawing.h"
+
+#include "render/color_map.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quarvel {
+
+namespace {
+
+using PixelPolygon = std::vector<PointF>;
+
+// The part of a convex polygon on the quadrilateral's side of each of its edges.
+PixelPolygon clippedToQuadrilateral(PixelPolygon polygon, const std::array<PointF, 4> &quad)
+{
+    float cx = 0, cy = 0;
+    for (const PointF &p : quad) {
+        cx += p.x / 4;
+        cy += p.y / 4;
+    }
+    for (std::size_t e = 0; e < 4 && !polygon.empty(); ++e) {
+        const PointF a = quad[e];
+        const PointF b = quad[(e + 1) % 4];
+        const auto side = [&](PointF p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        const float inward = side({cx, cy});
+        if (inward == 0)
+            continue;
+        PixelPolygon out;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const PointF p = polygon[i];
+            const PointF q = polygon[(i + 1) % polygon.size()];
+            const float sp = side(p) * inward;
+            const float sq = side(q) * inward;
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const float t = sp / (sp - sq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+        polygon = std::move(out);
+    }
+    return polygon;
+}
+
+} // namespace
+
+DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &settings, const DiagramFrame &frame,
+                             const std::optional<ClipCorners> &clip)
+{
+    DensityArea area;
+    area.diamond = frame.diamond;
+    area.clockwise = frame.clockwise;
+    area.clip = clip;
+    int bins = settings.binsPerSide;
+    if (bins == DensitySettings::kAutomaticBins) {
+        const DensityMap grids = densityGrids(area, DensitySettings::kMinimumBins);
+        const float side = grids.upper.empty() ? grids.lower.side : grids.upper.side;
+        bins = automaticBins(side / 100 * frame.width);
+    }
+    return countDensity(samples, area, bins, settings.groups);
+}
+
+ColorRef binColor(std::uint32_t count, std::uint32_t maximum, ColorRef groupColor, const DensitySettings &settings)
+{
+    const double fraction = scaledCount(count, maximum, settings.scale);
+    if (settings.groups == DensitySettings::Groups::Together)
+        return mapColor(fraction);
+    const double strength = 0.2 + 0.8 * fraction;
+    const auto mix = [&](int channel) { return static_cast<int>(255 - (255 - channel) * strength + 0.5); };
+    return rgbColor(mix(redOf(groupColor)), mix(greenOf(groupColor)), mix(blueOf(groupColor)));
+}
+
+void drawDensity(Canvas &canvas, const DensityMap &map, const DensitySettings &settings, const DiagramFrame &frame,
+                 bool clip)
+{
+    canvas.setPenStyle(PenStyle::Clear);
+    canvas.setBrushStyle(BrushStyle::Solid);
+    const auto pixelOf = [&](const Weights &w, bool lower) -> PointF {
+        if (!lower)
+            return frame.weightsToPixel(w[0], w[1], w[2]);
+        const float s = w[0] + w[1] + w[2];
+        return {((w[1] / s - w[0] / s) + 1) * 0.5f * frame.width + frame.leftX,
+                frame.lowerY - (1 - w[2] / s) * frame.height};
+    };
+    std::vector<IntPoint> points;
+    const auto drawGrid = [&](const BinGrid &grid, const std::vector<std::uint32_t> &counts, bool lower,
+                              const DensityLayer &layer) {
+        for (std::size_t slot = 0; slot < counts.size(); ++slot) {
+            const std::uint32_t count = counts[slot];
+            if (count == 0)
+                continue;
+            const std::array<Weights, 3> corners = grid.corners(static_cast<int>(slot));
+            PixelPolygon polygon{pixelOf(corners[0], lower), pixelOf(corners[1], lower), pixelOf(corners[2], lower)};
+            if (clip)
+                polygon = clippedToQuadrilateral(std::move(polygon), frame.clipPixels);
+            if (polygon.size() < 3)
+                continue;
+            points.clear();
+            for (const PointF &p : polygon)
+                points.push_back(truncated(p));
+            // Per group the scale is the group's own, so a small group still shows where it lies.
+            const std::uint32_t maximum =
+                settings.groups == DensitySettings::Groups::Together ? map.maximum : layer.maximum;
+            canvas.setBrushColor(binColor(count, maximum, layer.color, settings));
+            canvas.polygon(points);
+        }
+    };
+    for (const DensityLayer &layer : map.layers) {
+        drawGrid(map.upper, layer.upper, false, layer);
+        drawGrid(map.lower, layer.lower, true, layer);
+    }
+}
+
+} // namespace quarvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/density.h"
+#include "core/diagram_frame.h"
+#include "core/readability_settings.h"
+#include "core/samples.h"
+#include "render/canvas.h"
+
+#include <optional>
+
+namespace quarvel {
+
+// The counts a drawing's density layer shows, for a frame as drawn: bins over the triangle (and
+// the diamond's lower one), or over the visible part in the subtriangle view (clip set), as many
+// per side as the settings say or, set to automatic, about 14 pixels a bin.
+DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &settings, const DiagramFrame &frame,
+                             const std::optional<ClipCorners> &clip);
+
+// A bin's colour: the map's colour for its place on the scale; per group, the group's colour
+// over white, paler the fewer samples (a fifth of its strength for a single one).
+ColorRef binColor(std::uint32_t count, std::uint32_t maximum, ColorRef groupColor, const DensitySettings &settings);
+
+// Fills every bin that holds samples, cut to the quadrilateral when clip is set, without an
+// outline; layers in order. Leaves the pen clear and the brush solid.
+void drawDensity(Canvas &canvas, const DensityMap &map, const DensitySettings &settings, const DiagramFrame &frame,
+                 bool clip);
+
+} // namespace quarvel

@@ -1,0 +1,182 @@
+// The density layer and its colour bar: the numbers on the bar are those of the bins, and the
+// bins come out in the map's colours where the samples are.
+
+#include "core/document_fixture.h"
+#include "gui_test_main.h"
+#include "render/color_map.h"
+#include "render/colour_bar.h"
+#include "render/density_drawing.h"
+#include "render/document_drawing.h"
+#include "render/qpainter_canvas.h"
+#include "support/recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+
+using namespace quarvel;
+using namespace quarvel::test;
+
+namespace {
+
+// Off every bin line of ten bins a side: five samples on one spot, two on another, one on a third, in group A; one sample of group B.
+std::unique_ptr<Document> crowdedDocument()
+{
+    return documentWith({{"A", "22", "33", "45"},
+                         {"A", "22", "33", "45"},
+                         {"A", "22", "33", "45"},
+                         {"A", "22", "33", "45"},
+                         {"A", "22", "33", "45"},
+                         {"A", "71", "12", "17"},
+                         {"A", "71", "12", "17"},
+                         {"A", "12", "77", "11"},
+                         {"B", "41", "38", "21"}});
+}
+
+QRgb rgbOf(ColorRef c)
+{
+    return qRgb(redOf(c), greenOf(c), blueOf(c));
+}
+
+// The pixel of the first sample at (bottom, left, right) on a drawing laid out as `layout`.
+IntPoint samplePixel(const DiagramLayout &layout, bool clockwise, float bottom, float left, float right)
+{
+    return DiagramFrame(layout, clockwise).upperSamplePixel(bottom, left, right);
+}
+
+} // namespace
+
+TEST(ColourBar, ItsNumbersAreTheBinsMaximumAndRoundCountsBelowIt)
+{
+    struct Case
+    {
+        DensitySettings::Scale scale;
+        std::vector<QString> numbers; // bottom to top
+    };
+    const Case cases[] = {
+        {DensitySettings::Scale::Linear, {"0", "2", "4", "5"}},
+        {DensitySettings::Scale::Log, {"0", "1", "2", "5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.scale));
+        auto doc = crowdedDocument();
+        doc->density.view = DensitySettings::View::UnderSymbols;
+        doc->density.binsPerSide = 10;
+        doc->density.scale = c.scale;
+        doc->density.colorBarX = 0.8f;
+        doc->density.colorBarY = 0.5f;
+        RecordingCanvas canvas(800, 615, 96);
+        const DrawnDiagram drawn = drawDocument(*doc, canvas, 800, 615);
+        ASSERT_FALSE(drawn.colourBar.isEmpty());
+        EXPECT_EQ(drawn.colourBar.left(), 640);
+        EXPECT_EQ(drawn.colourBar.top(), 307);
+
+        std::vector<QString> numbers;
+        std::vector<int> rows;
+        for (const RecordingCanvas::Call &call : canvas.texts()) {
+            if (drawn.colourBar.contains(call.args[0], call.args[1])) {
+                numbers.push_back(call.text);
+                rows.push_back(call.args[1]);
+            }
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_TRUE(std::is_sorted(rows.rbegin(), rows.rend())); // larger counts higher up
+
+        // The top number is the fullest bin's count, which the bins were coloured by.
+        DiagramSettings settings = doc->diagramSettings;
+        const DensityMap map = densityForDrawing(
+            doc->samples, doc->density, DiagramFrame(layoutDiagram(settings, doc->clipCorners, 800, 615), settings.clockwise == 1),
+            std::nullopt);
+        EXPECT_EQ(map.maximum, 5u);
+        EXPECT_EQ(map.total, 9u);
+        const std::vector<RecordingCanvas::Call> brushes = canvas.callsOf(RecordingCanvas::Op::BrushColor);
+        EXPECT_TRUE(std::any_of(brushes.begin(), brushes.end(),
+                                [](const RecordingCanvas::Call &b) { return b.args[0] == mapColor(1.0); }));
+    }
+}
+
+TEST(ColourBar, TicksStayApartAndEndAtTheMaximum)
+{
+    struct Case
+    {
+        std::uint32_t maximum;
+        DensitySettings::Scale scale;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+        {0, DensitySettings::Scale::Linear, {0}},
+        {1, DensitySettings::Scale::Linear, {0, 1}},
+        {100, DensitySettings::Scale::Linear, {0, 50, 100}},
+        {1234, DensitySettings::Scale::Linear, {0, 500, 1000, 1234}},
+        {1000, DensitySettings::Scale::Log, {0, 1, 5, 10, 20, 50, 100, 200, 500, 1000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.maximum);
+        EXPECT_EQ(ColourBar::tickCounts(c.maximum, c.scale), c.ticks);
+    }
+}
+
+TEST(DensityPicture, BinsShowTheMapsColoursWhereTheSamplesAre)
+{
+    auto doc = crowdedDocument();
+    doc->density.view = DensitySettings::View::InsteadOfSymbols;
+    doc->density.binsPerSide = 10;
+    doc->density.colorBar = false;
+    doc->diagramSettings.drawLegend = 0;
+    QImage image(400, imageHeightFor(400), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    DrawnDiagram drawn;
+    {
+        QPainterCanvas canvas(image);
+        drawn = drawDocument(*doc, canvas, image.width(), imageHeightFor(400));
+    }
+    const bool cw = doc->diagramSettings.clockwise == 1;
+    const Sample &five = doc->samples[0];
+    const Sample &two = doc->samples[5];
+    const Sample &one = doc->samples[7];
+    const auto pixelOf = [&](const Sample &s) {
+        return samplePixel(drawn.layout, cw, s.percents[BottomAxis], s.percents[LeftAxis], s.percents[RightAxis]);
+    };
+    // The samples sit inside their bins (no bin line through them at 10 bins a side), and no symbol
+    // is drawn over them.
+    const IntPoint p5 = pixelOf(five), p2 = pixelOf(two), p1 = pixelOf(one);
+    EXPECT_EQ(image.pixel(p5.x, p5.y), rgbOf(mapColor(1.0)));
+    EXPECT_EQ(image.pixel(p2.x, p2.y), rgbOf(mapColor(2.0 / 5)));
+    EXPECT_EQ(image.pixel(p1.x, p1.y), rgbOf(mapColor(1.0 / 5)));
+    // An empty part of the triangle stays white: the middle of the apex bin.
+    const PointF apexBin = drawn.layout.weightsToPixel(3, 3, 94);
+    EXPECT_EQ(image.pixel(static_cast<int>(apexBin.x), static_cast<int>(apexBin.y)), qRgb(255, 255, 255));
+}
+
+TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourStrongestWhereItIsMostCrowded)
+{
+    auto doc = crowdedDocument();
+    doc->groupList.group(0).color = rgbColor(255, 0, 0);
+    doc->groupList.group(1).color = rgbColor(0, 0, 255);
+    doc->evaluateSamples();
+    doc->density.view = DensitySettings::View::InsteadOfSymbols;
+    doc->density.groups = DensitySettings::Groups::PerGroup;
+    doc->density.binsPerSide = 10;
+    doc->diagramSettings.drawLegend = 0;
+    QImage image(400, imageHeightFor(400), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    DrawnDiagram drawn;
+    {
+        QPainterCanvas canvas(image);
+        drawn = drawDocument(*doc, canvas, image.width(), imageHeightFor(400));
+    }
+    EXPECT_TRUE(drawn.colourBar.isEmpty()); // each group has its own scale
+    const bool cw = doc->diagramSettings.clockwise == 1;
+    const auto colourAt = [&](int index) {
+        const Sample &s = doc->samples[index];
+        const IntPoint p =
+            samplePixel(drawn.layout, cw, s.percents[BottomAxis], s.percents[LeftAxis], s.percents[RightAxis]);
+        return image.pixel(p.x, p.y);
+    };
+    EXPECT_EQ(colourAt(0), qRgb(255, 0, 0));       // group A's fullest bin
+    EXPECT_EQ(colourAt(8), qRgb(0, 0, 255));       // group B's only sample is its fullest
+    EXPECT_EQ(colourAt(7), rgbOf(binColor(1, 5, rgbColor(255, 0, 0), doc->density)));
+    EXPECT_GT(qGreen(colourAt(7)), 150);           // a lone sample of A is pale
+}
