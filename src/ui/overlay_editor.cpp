@@ -23,14 +23,14 @@ namespace quarvel {
 namespace {
 
 // The overlay actions as Undo and Redo name them.
-const QString kDrawObjectName = QStringLiteral("Draw overlay object");
-const QString kMoveObjectName = QStringLiteral("Move overlay object");
-const QString kReshapeObjectName = QStringLiteral("Reshape overlay object");
-const QString kRestyleObjectName = QStringLiteral("Overlay style");
-const QString kDeleteObjectName = QStringLiteral("Delete overlay object");
-const QString kClearOverlayName = QStringLiteral("Clear overlay");
-const QString kOpenOverlayName = QStringLiteral("Open overlay");
-const QString kLabelName = QStringLiteral("Overlay label");
+const QString kDrawObjectName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Draw overlay object"));
+const QString kMoveObjectName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Move overlay object"));
+const QString kReshapeObjectName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Reshape overlay object"));
+const QString kRestyleObjectName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Overlay style"));
+const QString kDeleteObjectName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Delete overlay object"));
+const QString kClearOverlayName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Clear overlay"));
+const QString kOpenOverlayName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Open overlay"));
+const QString kLabelName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Overlay label"));
 
 } // namespace
 
@@ -328,7 +328,7 @@ void OverlayEditor::release(Document &document, int x, int y)
         m_toolState = ToolState::ReadyToDraw;
         object.toTernary(m_window.frame(), snap);
         if (object.pixOrigin.x == object.pixDest.x && object.pixOrigin.y == object.pixDest.y) {
-            m_window.warn(QStringLiteral("line too small"));
+            m_window.warn(tr("line too small"));
         } else {
             std::vector<OverlayObject> objects = document.overlayList;
             objects.push_back(std::move(object));
@@ -392,8 +392,8 @@ void OverlayEditor::clearOverlay()
     if (!document)
         return;
     // Every object is lost at once: the user confirms first.
-    if (m_window.m_host.prompt && !m_window.m_host.prompt->askOkCancel(QStringLiteral("Delete all the objects of the overlay?"),
-                                                      QStringLiteral("Confirm")))
+    if (m_window.m_host.prompt && !m_window.m_host.prompt->askOkCancel(tr("Delete all the objects of the overlay?"),
+                                                      tr("Confirm")))
         return;
     document->selectedOverlay = -1;
     undoable::setOverlay(*document, {}, -1, kClearOverlayName);
@@ -409,9 +409,9 @@ void OverlayEditor::openOverlayFile()
     if (m_window.m_host.chooseOverlayToOpen) {
         chosen = m_window.m_host.chooseOverlayToOpen();
     } else {
-        const QString extended = QStringLiteral("Extended Overlay files (*.xvl)");
+        const QString extended = tr("Extended Overlay files (*.xvl)");
         const std::optional<FileChoice> choice =
-            chooseFile(&m_window, QStringLiteral("Open overlay"), extended + QStringLiteral(";;Overlay files (*.ovl)"),
+            chooseFile(&m_window, tr("Open overlay"), extended + QStringLiteral(";;") + tr("Overlay files (*.ovl)"),
                        FileDialogPurpose::Open);
         if (choice)
             chosen.emplace(choice->name,
@@ -421,8 +421,8 @@ void OverlayEditor::openOverlayFile()
         return;
     // Opening replaces every object, as "Clear overlay" deletes them: the user confirms first.
     if (!document->overlayList.empty() && m_window.m_host.prompt
-        && !m_window.m_host.prompt->askOkCancel(QStringLiteral("Replace all the objects of the overlay with those of the file?"),
-                                       QStringLiteral("Confirm")))
+        && !m_window.m_host.prompt->askOkCancel(tr("Replace all the objects of the overlay with those of the file?"),
+                                       tr("Confirm")))
         return;
     m_c.viewMode->setChecked(true);
     document->selectedOverlay = -1;
@@ -443,8 +443,8 @@ void OverlayEditor::saveOverlay()
         return;
     const QString name = m_window.m_host.chooseOverlayToSave
                              ? m_window.m_host.chooseOverlayToSave()
-                             : chooseFile(&m_window, QStringLiteral("Save overlay"),
-                                          QStringLiteral("Extended Overlay files (*.xvl)"), FileDialogPurpose::Save)
+                             : chooseFile(&m_window, tr("Save overlay"),
+                                          tr("Extended Overlay files (*.xvl)"), FileDialogPurpose::Save)
                                    .value_or(FileChoice{})
                                    .name;
     if (!name.isEmpty()) {
@@ -455,9 +455,9 @@ void OverlayEditor::saveOverlay()
             // The file's fields are fixed: say which texts did not go in whole.
             QStringList lines;
             for (const OverlayTextChange &change : result.changedTexts)
-                lines.append(QStringLiteral("Object %1: the %2 was cut or changed to fit the file.")
+                lines.append(tr("Object %1: the %2 was cut or changed to fit the file.")
                                  .arg(change.object + 1)
-                                 .arg(change.fontName ? QStringLiteral("font name") : QStringLiteral("label text")));
+                                 .arg(change.fontName ? tr("font name") : tr("label text")));
             m_window.warn(lines.join(QLatin1Char('\n')));
         }
     }
