@@ -1,5 +1,6 @@
 #include "cli/document_json.h"
 
+#include "cli/density_options.h"
 #include "core/codepage.h"
 
 #include <cstring>
@@ -139,7 +140,7 @@ void writeOverlay(JsonWriter &json, const std::vector<OverlayObject> &overlay)
 
 } // namespace
 
-void writeDocumentJson(JsonWriter &json, const Document &document, const QString &formatName)
+void writeDocumentJson(JsonWriter &json, const Document &document, const QString &formatName, const DensityMap *bins)
 {
     const Table &table = document.table;
     json.beginObject();
@@ -219,6 +220,12 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
     json.key("overlay");
     writeOverlay(json, document.overlayList);
     json.key("fileInfo").value(document.fileInfo);
+    json.key("density");
+    writeDensitySettings(json, document.density);
+    if (bins) {
+        json.key("densityBins");
+        writeDensityBins(json, *bins);
+    }
     json.endObject();
 }
 

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/density_options.h"
 #include "cli/document_json.h"
 #include "core/number_format.h"
 
@@ -33,10 +34,15 @@ const CommandSpec &infoCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
-        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + inputUsage();
+        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + densityUsage() + QLatin1Char(' ') +
+                  inputUsage();
         c.summary = QStringLiteral("Prints a document's valid sample count, groups and rows with errors, or with --json "
                                    "the whole evaluated document.");
         c.options = {{QStringLiteral("--json"), QString(), QStringLiteral("print one JSON object instead of text")}};
+        for (const OptionSpec &o : densityOptions()) {
+            c.options.push_back(o);
+            c.options.back().help += QStringLiteral(" (with --json, the counts of the bins that hold samples)");
+        }
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
         return c;
@@ -46,9 +52,11 @@ const CommandSpec &infoCommand()
 
 } // namespace
 
-int runInfo(const QStringList &words, QTextStream &out, QTextStream &err)
+int runInfo(const QStringList &givenWords, QTextStream &out, QTextStream &err)
 {
     int status = ExitOk;
+    QStringList words = givenWords;
+    const DensityWords densityWords = takeDensityScale(words);
     const CommandLine line = parseOrExplain(words, infoCommand(), out, err, status);
     if (status != ExitOk || line.help)
         return status;
@@ -56,9 +64,14 @@ int runInfo(const QStringList &words, QTextStream &out, QTextStream &err)
     status = loadInput(line, loaded, err, infoCommand());
     if (!loaded.document)
         return status;
+    if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
+        return usageError(infoCommand(), problem, err);
     if (line.has(QStringLiteral("--json"))) {
         JsonWriter json;
-        writeDocumentJson(json, *loaded.document, loaded.formatName);
+        std::optional<DensityMap> bins;
+        if (line.has(QStringLiteral("--density")))
+            bins = densityOfDocument(*loaded.document);
+        writeDocumentJson(json, *loaded.document, loaded.formatName, bins ? &*bins : nullptr);
         out << QString::fromStdString(json.text()) << '\n';
     } else {
         printSummary(loaded, out);

@@ -16,7 +16,7 @@ const char *kUsage =
     "usage: quarvel-cli COMMAND ...\n"
     "  info FILE [--json] [--format qvd|qvo|ter|txt]   print a document's table, groups and settings\n"
     "  render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] [--thumbnail] [--hide-points] [--hide-overlay]\n"
-    "         [--raster-samples]   draw the diagram to a file\n"
+    "         [--raster-samples] [--density[=linear|log]] [--density-bins N]   draw the diagram to a file\n"
     "  convert FILE -o OUT.qvd|OUT.xvl [--format qvd|qvo|ter|txt]   write the document, or its overlay\n"
     "  (info, render and convert take --overlay FILE [--overlay-format xvl|ovl] to load an overlay first)\n"
     "  (and read data files, .csv, .tsv, .xlsx, .ods and .xls or --format csv|tsv|xlsx|ods|xls, with\n"

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/density_options.h"
 #include "render/image_export.h"
 
 namespace quarvel {
@@ -21,7 +22,7 @@ const CommandSpec &renderCommand()
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] "
                                  "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] ") +
-            inputUsage();
+            densityUsage() + QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Draws the document's diagram as the image window does and writes it as PNG, SVG or "
                                    "PDF after the extension.");
         c.options = {
@@ -37,6 +38,8 @@ const CommandSpec &renderCommand()
                             "above %1 samples)")
                  .arg(kRasterSampleThreshold)},
         };
+        for (const OptionSpec &o : densityOptions())
+            c.options.push_back(o);
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
         return c;
@@ -46,9 +49,11 @@ const CommandSpec &renderCommand()
 
 } // namespace
 
-int runRender(const QStringList &words, QTextStream &out, QTextStream &err)
+int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
 {
     int status = ExitOk;
+    QStringList words = givenWords;
+    const DensityWords densityWords = takeDensityScale(words);
     const CommandLine line = parseOrExplain(words, renderCommand(), out, err, status);
     if (status != ExitOk || line.help)
         return status;
@@ -83,6 +88,8 @@ int runRender(const QStringList &words, QTextStream &out, QTextStream &err)
     status = loadInput(line, loaded, err, renderCommand());
     if (status != ExitOk)
         return status;
+    if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
+        return usage(problem);
     const QString problem = exportDocument(*loaded.document, output, *format, options);
     // The process ends next and hands its memory back at once: freeing a large document first
     // only costs time. Kept reachable, so that leak checkers do not count it.
