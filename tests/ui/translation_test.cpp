@@ -213,6 +213,9 @@ const std::vector<KnownText> &knownTexts()
              return QString();
          },
          marked(QStringLiteral("Data Column #1"))},
+        {"image window tool tip",
+         [](Windows &w) { return Windows::child<QToolButton>(*w.imageWindow(), "zoomIn")->toolTip(); },
+         marked(QStringLiteral("Zoom more"))},
         {"symbol chooser check box",
          [](Windows &w) { return Windows::child<QAbstractButton>(w.symbolChooser, "sizeForGroupOnly")->text(); },
          marked(QStringLiteral("Each point can have a diferent size"))},
@@ -294,6 +297,11 @@ private slots:
         QTest::newRow("text input") << QStringLiteral("textInput") << QStringList{};
         QTest::newRow("about box") << QStringLiteral("aboutBox") << QStringList{QStringLiteral("productName")};
         QTest::newRow("point information") << QStringLiteral("pointInfo") << QStringList{};
+        // Its title is the document's caption, the read-out captions are the document's column titles.
+        QTest::newRow("image window") << QStringLiteral("image")
+                                      << QStringList{QStringLiteral("imageWindow"), QStringLiteral("bottomCaption"),
+                                                     QStringLiteral("leftCaption"), QStringLiteral("rightCaption"),
+                                                     QStringLiteral("downCaption")};
     }
     void everyTextOfAWindowIsTranslated()
     {
