@@ -31,6 +31,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Set by a fuzzer, which would keep what the child met as a crash of its own.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace quarvel::workbook {
 
 namespace {
@@ -307,6 +310,8 @@ bool withFreeXL(const QString &path, const QString &sheet, bool listOnly, Import
     }
     if (child == 0) {
         ::close(fds[0]);
+        if (__sanitizer_set_death_callback)
+            __sanitizer_set_death_callback(nullptr);
 #if !defined(QUARVEL_ADDRESS_SANITIZER)
         // A damaged count must not make FreeXL take the machine's memory (sanitizers reserve
         // far more address space, so not under them).
