@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     active = large.get();
     window.redraw();
     QWidget *image = window.controls().imageView;
-    const DrawnFrame &frame = window.frame();
+    const DiagramLayout &frame = window.frame();
     const QPoint centre(static_cast<int>(frame.apexX), static_cast<int>((frame.apexY + frame.leftY) / 2));
     int step = 0;
     const double move = bench::medianSeconds(201, {}, [&] {

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
                 runs);
 
     QWidget *imageView = image->controls().imageView;
-    const DrawnFrame &frame = image->frame();
+    const DiagramLayout &frame = image->frame();
     // The middle of the triangle, where the samples are densest, and a corner where there are none.
     const QPoint dense(static_cast<int>(frame.apexX), static_cast<int>(frame.apexY + frame.height * 0.6f));
     const QPoint empty(static_cast<int>(frame.leftX + 3), static_cast<int>(frame.leftY - 2));

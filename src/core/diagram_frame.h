@@ -36,9 +36,6 @@ inline IntPoint truncated(PointF p)
 constexpr float kSin60 = 0.8660254037844386f;
 constexpr float kCos60 = 0.5f;
 
-// The ten pixel values of a drawing that the image window keeps for its mouse handling.
-using DrawnFrame = DiagramLayout;
-
 // Up to two points, the result of clipping or crossing a segment with the quadrilateral.
 struct PointPair
 {

@@ -8,7 +8,7 @@ namespace quarvel {
 
 namespace {
 
-IntPoint toPixel(const DrawnFrame &frame, const Weights &w)
+IntPoint toPixel(const DiagramLayout &frame, const Weights &w)
 {
     const IntPoint p = weightsToFramePixel(frame, w[0], w[1], w[2]);
     return {p.x, p.y};
@@ -24,7 +24,7 @@ double roundedTo(double value, double unit)
     return std::round(value / unit) * unit; // std::round goes half away from zero
 }
 
-Weights pixelToWeights(const DrawnFrame &frame, IntPoint p, double unit)
+Weights pixelToWeights(const DiagramLayout &frame, IntPoint p, double unit)
 {
     const double r = std::sqrt(1.3333333333333333);
     const double c = 100 - (p.y - double(frame.apexY)) / (double(frame.leftY) - frame.apexY) * 100;
@@ -44,7 +44,7 @@ float distance(int x, int y, IntPoint p)
 
 } // namespace
 
-void OverlayObject::place(const DrawnFrame &frame, const MeasureLabel &measure)
+void OverlayObject::place(const DiagramLayout &frame, const MeasureLabel &measure)
 {
     pixOrigin = toPixel(frame, ternOrigin);
     if (kind == OverlayKind::Label) {
@@ -68,7 +68,7 @@ void OverlayObject::place(const DrawnFrame &frame, const MeasureLabel &measure)
     }
 }
 
-void OverlayObject::toTernary(const DrawnFrame &frame, bool snap)
+void OverlayObject::toTernary(const DiagramLayout &frame, bool snap)
 {
     const double endUnit = snap ? 1.0 : 0.01;
     ternOrigin = pixelToWeights(frame, pixOrigin, endUnit);

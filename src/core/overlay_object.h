@@ -64,9 +64,9 @@ struct OverlayObject
 
     // Ternary points to pixel points on the screen image. A label's D, 1 and 2 become the corners
     // of its rotated text box; an unset control point of a curve or ellipse keeps its pixel.
-    void place(const DrawnFrame &frame, const MeasureLabel &measure);
+    void place(const DiagramLayout &frame, const MeasureLabel &measure);
     // Pixel points back to ternary after an edit; snap rounds O and D to whole numbers.
-    void toTernary(const DrawnFrame &frame, bool snap);
+    void toTernary(const DiagramLayout &frame, bool snap);
     // Perpendicular distance of (x, y) to the segment pixOrigin-pixDest when below kPickRadius.
     std::optional<float> segmentDistance(int x, int y) const;
     void translateTo(int x, int y);

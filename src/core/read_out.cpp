@@ -18,7 +18,7 @@ struct TriangleValues
     double right = 0;
 };
 
-TriangleValues upperValues(const DrawnFrame &f, double x, double y, bool clockwise)
+TriangleValues upperValues(const DiagramLayout &f, double x, double y, bool clockwise)
 {
     const double r = std::sqrt(1.3333333333333333);
     const double side = 100 - (y - f.apexY) / (f.leftY - f.apexY) * 100;
@@ -26,7 +26,7 @@ TriangleValues upperValues(const DrawnFrame &f, double x, double y, bool clockwi
     return clockwise ? TriangleValues{100 - g - side, side, g} : TriangleValues{g, side, 100 - g - side};
 }
 
-TriangleValues lowerValues(const DrawnFrame &f, double x, double y, bool clockwise)
+TriangleValues lowerValues(const DiagramLayout &f, double x, double y, bool clockwise)
 {
     const double r = std::sqrt(1.3333333333333333);
     const double down = 100 - (f.lowerY - y) / (f.lowerY - f.leftY) * 100;
@@ -41,7 +41,7 @@ CursorPosition positionOf(const TriangleValues &v, bool inUpper)
 
 } // namespace
 
-ReadOut readOutAt(const DrawnFrame &frame, const DiagramSettings &settings, int x, int y, bool oneDecimal,
+ReadOut readOutAt(const DiagramLayout &frame, const DiagramSettings &settings, int x, int y, bool oneDecimal,
                   const UserLocale &locale)
 {
     const char *pattern = oneDecimal ? "##0.0" : "##0";

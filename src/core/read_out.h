@@ -32,7 +32,7 @@ struct ReadOut
 };
 
 // The ternary values at image pixel (x, y) of a drawing with `frame`; one decimal or none.
-ReadOut readOutAt(const DrawnFrame &frame, const DiagramSettings &settings, int x, int y, bool oneDecimal,
+ReadOut readOutAt(const DiagramLayout &frame, const DiagramSettings &settings, int x, int y, bool oneDecimal,
                   const UserLocale &locale);
 
 // A sample near a clicked position: its index in the list and its number (1 for the first sample

@@ -90,7 +90,7 @@ void TextInputDialog::chooseFont()
 }
 
 std::optional<TextInputDialog::Answer> TextInputDialog::ask(const Document &document, IntPoint anchor,
-                                                            const DrawnFrame &frame, bool editSelected, bool snap)
+                                                            const DiagramLayout &frame, bool editSelected, bool snap)
 {
     const int selected = document.selectedOverlay;
     std::optional<OverlayObject> label;

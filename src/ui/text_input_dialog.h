@@ -38,7 +38,7 @@ public:
     // Shows the dialog modally. editSelected: change the document's selected label, else make a new
     // one with its top-left corner at anchor. frame converts the pixels back to weights; snap rounds
     // an edited label's anchor to whole numbers. Nothing for Cancel or an empty text.
-    std::optional<Answer> ask(const Document &document, IntPoint anchor, const DrawnFrame &frame, bool editSelected,
+    std::optional<Answer> ask(const Document &document, IntPoint anchor, const DiagramLayout &frame, bool editSelected,
                               bool snap);
 
     QLineEdit *textField() const { return m_textField; }

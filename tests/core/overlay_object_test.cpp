@@ -8,9 +8,9 @@ using namespace quarvel;
 
 namespace {
 
-DrawnFrame frame600()
+DiagramLayout frame600()
 {
-    DrawnFrame f;
+    DiagramLayout f;
     f.leftX = 20;
     f.apexY = 30;
     f.width = 600;
@@ -35,7 +35,7 @@ const OverlayObject::MeasureLabel kNoLabel = [](const OverlayObject &) { return 
 
 TEST(OverlayPlace, EqualWeightsLandOnTheCentroid)
 {
-    const DrawnFrame f = frame600();
+    const DiagramLayout f = frame600();
     OverlayObject v;
     v.ternOrigin = {1, 1, 1};
     v.ternDest = {0, 0, 0};
@@ -88,7 +88,7 @@ TEST(OverlayToTernary, CornerAndRounding)
     EXPECT_EQ(v.ternCtrl1, (Weights{0, 0, 0})); // a line has no control points
 
     // A frame where one pixel is a thousandth of a percent: O at (33.336, 33.332, 33.332).
-    DrawnFrame fine;
+    DiagramLayout fine;
     fine.apexX = 50000;
     fine.leftX = 0;
     fine.rightX = 100000;

@@ -10,9 +10,9 @@ namespace {
 
 // A diamond 400 pixels wide: apex (300, 50), base line from (100, y) to (500, y), lower apex
 // (300, 2y - 50).
-DrawnFrame diamondFrame()
+DiagramLayout diamondFrame()
 {
-    DrawnFrame f;
+    DiagramLayout f;
     f.width = 400;
     f.height = std::sqrt(0.75f) * 400;
     f.leftX = 100;
@@ -39,7 +39,7 @@ Sample sampleAt(std::array<float, 4> percents, Triangle kind, bool visible = tru
 
 TEST(ReadOutAt, TheLowerTriangleFillsTheDownFieldInBothTurningSenses)
 {
-    const DrawnFrame f = diamondFrame();
+    const DiagramLayout f = diamondFrame();
     DiagramSettings settings = DiagramSettings::defaults();
     settings.diagramKind = 2; // always a diamond
     const int midLowerY = static_cast<int>(std::lround((f.leftY + f.lowerY) / 2));

@@ -81,7 +81,7 @@ private:
     }
     QPoint pixelOf(float left, float right) const
     {
-        const DrawnFrame &f = m_window->frame();
+        const DiagramLayout &f = m_window->frame();
         const double x = f.leftX + (right + 0.5 * left) / 100.0 * f.width;
         const double y = f.apexY + (1 - left / 100.0) * f.height;
         return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
@@ -137,9 +137,9 @@ void HighDpiTest::thePictureIsDrawnForTheDevicePixels()
 
     // The layout is the one of a picture of the logical size: the same frame, so every position the
     // user meets is unchanged.
-    const DrawnFrame shown = window().frame();
+    const DiagramLayout shown = window().frame();
     QImage coarse(width, height, QImage::Format_ARGB32_Premultiplied);
-    DrawnFrame logical;
+    DiagramLayout logical;
     {
         QPainterCanvas canvas(coarse, window().logicalDpiY());
         logical = drawDiagram(*m_document, canvas, width, height);
@@ -269,7 +269,7 @@ void HighDpiTest::onAScreenOfOtherPixelsThePictureIsDrawnForThem()
     QVERIFY(finer);
     QCOMPARE(finer->devicePixelRatio(), 3.0);
     const int width = window().imageWidth();
-    const DrawnFrame before = window().frame();
+    const DiagramLayout before = window().frame();
     window().setScreen(finer);
     QCoreApplication::processEvents();
     QCOMPARE(c().imageView->devicePixelRatioF(), 3.0);

@@ -175,7 +175,7 @@ void ImageDrawingTest::drawingsLeaveTheDocumentAsItWas()
 void ImageDrawingTest::copyPrintAndExportLeaveThePictureAlone()
 {
     const QImage shown = m_window->image();
-    const DrawnFrame frame = m_window->frame();
+    const DiagramLayout frame = m_window->frame();
     m_document->diagramSettings.drawGrid = 0;
     m_document->diagramSettings.adjustToWindow = 1;
     m_copySettings.copyAsMetafile = true;

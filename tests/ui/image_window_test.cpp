@@ -145,7 +145,7 @@ private:
     QPoint pixelOf(float /*bottom*/, float left, float right) const
     {
         // Clockwise: bottom 100 % at the lower-left vertex, right at the lower-right, left at the apex.
-        const DrawnFrame &f = m_window->frame();
+        const DiagramLayout &f = m_window->frame();
         const double x = f.leftX + (right + 0.5 * left) / 100.0 * f.width;
         const double y = f.apexY + (1 - left / 100.0) * f.height;
         return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
@@ -650,7 +650,7 @@ void ImageWindowTest::readOutInATriangle()
     QVERIFY(p.inUpper);
 
     // On the base line the left value is 0; below it there is no value.
-    const DrawnFrame &f = window().frame();
+    const DiagramLayout &f = window().frame();
     const int baseY = static_cast<int>(f.leftY);
     moveTo(QPoint(static_cast<int>(f.leftX + f.width / 2), baseY));
     QCOMPARE(readOutTexts()[1], "0");
@@ -667,7 +667,7 @@ void ImageWindowTest::readOutShowsOneDecimalWithAdjustToWindow()
     click(c().subtriangle);
     click(c().adjustToWindow);
     // The frame is the enlarged whole triangle: positions are still those of the whole diagram.
-    const DrawnFrame &f = window().frame();
+    const DiagramLayout &f = window().frame();
     QVERIFY((f.width) > (static_cast<float>(window().imageWidth()) / 1.8f));
     const QPoint centroid = pixelOf(100 / 3.0f, 100 / 3.0f, 100 / 3.0f);
     moveTo(centroid);
@@ -681,7 +681,7 @@ void ImageWindowTest::readOutShowsOneDecimalWithAdjustToWindow()
 void ImageWindowTest::valuesOfATable()
 {
     DiagramSettings settings = DiagramSettings::defaults();
-    DrawnFrame frame;
+    DiagramLayout frame;
     frame.leftX = 100;
     frame.rightX = 500;
     frame.width = 400;
@@ -1017,7 +1017,7 @@ void ImageWindowTest::sizeFollowsThePixelsPerInch()
 void ImageWindowTest::pictureCopyPutsSvgAndPngOfTheFixedSize()
 {
     click(c().zoomIn);
-    const DrawnFrame screenFrame = window().frame();
+    const DiagramLayout screenFrame = window().frame();
     const auto screenCorners = window().frame().clipPixels;
     window().copyAsPicture(120);
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -1068,7 +1068,7 @@ void ImageWindowTest::printsToAPdfFileWithTheFooter()
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
     printer.setOutputFileName(path);
-    const DrawnFrame screenFrame = window().frame();
+    const DiagramLayout screenFrame = window().frame();
     QVERIFY(window().printTo(printer));
     if (!grabDirectory().isEmpty())
         QFile::copy(path, grabDirectory() + QStringLiteral("/printed-page.pdf"));

@@ -50,7 +50,7 @@ void click(QWidget *dialog, const char *button)
 // the lower-left vertex, left at the apex).
 QPoint pixelOf(const ImageWindow &image, float left, float right)
 {
-    const DrawnFrame &f = image.frame();
+    const DiagramLayout &f = image.frame();
     const double x = f.leftX + (right + 0.5 * left) / 100.0 * f.width;
     const double y = f.apexY + (1 - left / 100.0) * f.height;
     return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
