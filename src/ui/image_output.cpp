@@ -67,9 +67,9 @@ QSize pictureSize(int dpi)
     return {widthHmm * dpi / 2540, heightHmm * dpi / 2540};
 }
 
-void copyPictureToClipboard(const Document &document, int dpi, const CopySettings &settings)
+void copyPictureToClipboard(const Document &document, int dpi, const CopySettings &settings, RenderFlags shown)
 {
-    quarvel::RenderFlags flags;
+    RenderFlags &flags = shown;
     flags.convertSymbols = settings.convertSymbolsToGraphics;
     flags.thinPenWidth = settings.fixDotLines ? 1 : 0;
     const QSize size = pictureSize(dpi);
@@ -118,7 +118,7 @@ void fitPageOrientation(QPrinter &printer)
                                    : QPageLayout::Portrait);
 }
 
-bool printDocument(QPrinter &printer, const Document &document, const QString &fileName)
+bool printDocument(QPrinter &printer, const Document &document, const QString &fileName, const RenderFlags &shown)
 {
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
@@ -131,7 +131,7 @@ bool printDocument(QPrinter &printer, const Document &document, const QString &f
     const int pageHeight = printer.height();
     const QRect area = printedDiagramArea(pageWidth, pageHeight);
     canvas.setArea(area);
-    drawDiagram(document, canvas, area.width(), area.height());
+    drawDiagram(document, canvas, area.width(), area.height(), shown);
     canvas.setArea(QRect(0, 0, pageWidth, pageHeight));
     CanvasFont footer;
     footer.face = QStringLiteral("Arial");

@@ -169,14 +169,15 @@ void ImageWindow::redraw()
     // The window moved to a screen of another pixel ratio.
     if (m_image.devicePixelRatio() != m_c.imageView->devicePixelRatioF())
         setImageWidth(imageWidth());
+    // First the boxes, since they say what is drawn: an undo may have changed a stored setting.
+    followSettings(document->diagramSettings);
     {
         QPainterCanvas canvas(m_image, logicalDpiY());
-        m_drawn = drawDocument(*document, canvas, imageWidth(), imageHeight());
+        m_drawn = drawDocument(*document, canvas, imageWidth(), imageHeight(), shownParts());
     }
     // Copied over the objects in place: a reference to one stays valid and sees it placed again.
     const std::vector<OverlayObject> placed = withPlacements(document->overlayList, m_drawn.overlayPixels);
     m_placedOverlay = placed;
-    followSettings(document->diagramSettings);
     if (m_mode == SetSubtriangleMode)
         drawQuad();
     if (m_mode == EditOverlayMode)
@@ -335,6 +336,9 @@ void ImageWindow::imageReleased(QMouseEvent *event)
         return;
     }
     if (m_mode == SetSubtriangleMode) {
+        if (m_cornersDragged)
+            storeClipCorners();
+        m_cornersDragged = false;
         undoable::clipCornersChanged(*document, m_cornersBeforeDrag, tr("Move subtriangle"));
     } else if (m_mode == MoveLegendMode) {
         const LegendPosition legend = legendPositionAt(p.x(), p.y(), imageWidth(), imageHeight());
@@ -383,6 +387,7 @@ void ImageWindow::pressQuad(int x, int y)
     if (const Document *document = drawnDocument())
         m_cornersBeforeDrag = document->clipCorners;
     m_cornerDrag.press(m_drawn.layout, x, y);
+    m_cornersDragged = false;
 }
 
 void ImageWindow::moveQuad(int x, int y, bool leftHeld)
@@ -392,8 +397,9 @@ void ImageWindow::moveQuad(int x, int y, bool leftHeld)
         return;
     }
     drawQuad();
+    // The corners stay in the window's layout until the release stores them.
     if (m_cornerDrag.dragTo(m_drawn.layout, x, y))
-        storeClipCorners();
+        m_cornersDragged = true;
     drawQuad();
 }
 
@@ -401,6 +407,14 @@ void ImageWindow::storeClipCorners()
 {
     if (Document *document = drawnDocument())
         document->clipCorners = m_drawn.layout.clipCornersFromPixels();
+}
+
+quarvel::RenderFlags ImageWindow::shownParts() const
+{
+    quarvel::RenderFlags flags;
+    flags.hidePoints = m_c.hidePoints->isChecked();
+    flags.hideOverlay = m_c.hideOverlay->isChecked();
+    return flags;
 }
 
 void ImageWindow::warn(const QString &text)

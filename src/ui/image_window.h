@@ -200,6 +200,8 @@ private:
     void stepHistory(bool back);
     void imageDoubleClicked(QMouseEvent *event);
 
+    // "Hide points" and "Hide overlay" as the boxes show them, for every drawing of the window.
+    quarvel::RenderFlags shownParts() const;
     void readOut(int x, int y);
     void showPointInfo();
     void pressQuad(int x, int y);
@@ -231,6 +233,8 @@ private:
     ClipCornerDrag m_cornerDrag;
     CursorPosition m_cursor;
     std::array<Weights, 4> m_cornersBeforeDrag{};
+    // A subtriangle drag moved a corner since its press.
+    bool m_cornersDragged = false;
     bool m_changingSettings = false;
     // The stored settings the boxes last showed; nothing for a document not drawn yet.
     std::optional<DiagramSettings> m_seenSettings;

@@ -32,10 +32,11 @@ void ImageWindow::initialiseForDocument()
             m_c.adjustToWindow->setEnabled(true);
             m_c.adjustToWindow->setChecked(document->diagramSettings.adjustToWindow == 1);
         }
+        // The window shows the points and the overlay, whatever the document stored: the boxes
+        // say what is drawn (shownParts), and the stored fields change only when the user
+        // clicks them.
         m_c.hidePoints->setChecked(false);
-        document->diagramSettings.hidePoints = 0;
         m_c.hideOverlay->setChecked(false);
-        document->diagramSettings.hideOverlay = 0;
         document->selectedOverlay = -1;
     }
     m_changingSettings = false;

@@ -36,7 +36,7 @@ void ImageWindow::copyAsPicture(int dpi)
     if (!document)
         return;
     copyPictureToClipboard(*document, dpi > 0 ? dpi : logicalDpiY(),
-                           m_host.copySettings ? m_host.copySettings() : CopySettings{});
+                           m_host.copySettings ? m_host.copySettings() : CopySettings{}, shownParts());
 }
 
 void ImageWindow::fitPageOrientation(QPrinter &printer)
@@ -61,7 +61,8 @@ bool ImageWindow::printTo(QPrinter &printer)
     Document *document = m_host.activeDocument ? m_host.activeDocument() : nullptr;
     if (!document)
         return false;
-    const bool printed = printDocument(printer, *document, m_host.currentFileName ? m_host.currentFileName() : QString());
+    const bool printed = printDocument(printer, *document, m_host.currentFileName ? m_host.currentFileName() : QString(),
+                                       shownParts());
     if (!printed)
         warn(QStringLiteral("The image could not be printed."));
     return printed;

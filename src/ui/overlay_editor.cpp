@@ -95,6 +95,7 @@ void OverlayEditor::forgetSelection()
 
 void OverlayEditor::documentClosed()
 {
+    m_dragged.reset();
     if (m_toolState == ToolState::Drawing)
         m_toolState = ToolState::ReadyToDraw;
     else if (m_toolState == ToolState::Selected || m_toolState == ToolState::Moving ||
@@ -117,17 +118,12 @@ void OverlayEditor::drawSelection()
     Document *document = m_window.drawnDocument();
     if (!document)
         return;
-    // A moved or reshaped object carries its dragged points; otherwise the marks go where the last
-    // drawing put it.
-    const bool dragging = m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping;
-    std::vector<OverlayObject> placed;
-    if (!dragging)
-        placed = withPlacements(document->overlayList, m_window.drawing().overlayPixels);
-    const std::vector<OverlayObject> &objects = dragging ? document->overlayList : placed;
-    const int i = document->selectedOverlay;
-    if (i < 0 || i >= static_cast<int>(objects.size()))
+    // A moved or reshaped object is marked where the drag has it; otherwise where the last drawing
+    // put it.
+    const OverlayObject *object = m_dragged ? &*m_dragged : placedSelection(*document);
+    if (!object)
         return;
-    drawSelectionMarks(m_window.m_image, objects[static_cast<std::size_t>(i)]);
+    drawSelectionMarks(m_window.m_image, *object);
     m_c.imageView->update();
 }
 
@@ -144,6 +140,31 @@ void OverlayEditor::drawMarks()
     // next move removes them instead of leaving a copy behind.
     if (m_toolState == ToolState::Drawing)
         drawOutline(rubberBand(), Qt::SolidLine);
+    else if (m_dragged)
+        drawOutline(*m_dragged, dragStyle());
+}
+
+const OverlayObject *OverlayEditor::placedSelection(const Document &document) const
+{
+    const std::vector<OverlayObject> &placed = m_window.placedOverlay();
+    const int i = document.selectedOverlay;
+    if (i < 0 || i >= static_cast<int>(placed.size()) || i >= static_cast<int>(document.overlayList.size()))
+        return nullptr;
+    return &placed[static_cast<std::size_t>(i)];
+}
+
+void OverlayEditor::startDrag(const Document &document, ToolState state)
+{
+    const OverlayObject *object = placedSelection(document);
+    m_toolState = state;
+    if (object)
+        m_dragged = *object;
+}
+
+Qt::PenStyle OverlayEditor::dragStyle() const
+{
+    // A dotted object moves as a dashed outline, so that the outline stays visible on it.
+    return m_dragged && m_dragged->lineStyle == 2 ? Qt::DashLine : Qt::DotLine;
 }
 
 OverlayObject *OverlayEditor::selectedObject(Document &document) const
@@ -173,13 +194,9 @@ void OverlayEditor::toolClicked(ToolState state, DrawingTool tool, const QCursor
 
 void OverlayEditor::press(Document &document, int x, int y)
 {
-    // A pick, move or reshape starts from the points of the picture the user sees.
-    if (m_toolState != ToolState::Drawing && m_toolState != ToolState::Moving && m_toolState != ToolState::Reshaping)
-        document.overlayList = withPlacements(std::move(document.overlayList), m_window.drawing().overlayPixels);
-    // A move or reshape changes the object with every mouse move; the release keeps one command
-    // from this state to its own.
-    if (m_toolState == ToolState::ReadyToSelect || m_toolState == ToolState::Selected)
-        m_overlayBeforeDrag = document.overlayList;
+    // A pick, move or reshape works on the points of the picture the user sees; a move or reshape
+    // keeps the dragged object here, and only its release changes the document.
+    const std::vector<OverlayObject> &placed = m_window.placedOverlay();
     switch (m_toolState) {
     case ToolState::ReadyToDraw:
         m_newStartX = m_newEndX = x;
@@ -188,7 +205,7 @@ void OverlayEditor::press(Document &document, int x, int y)
         break;
     case ToolState::ReadyToSelect:
     case ToolState::ReadyToDelete: {
-        const std::optional<int> i = pickObject(document.overlayList, x, y);
+        const std::optional<int> i = pickObject(placed, x, y);
         m_pressX = x;
         m_pressY = y;
         document.selectedOverlay = i.value_or(-1);
@@ -199,7 +216,7 @@ void OverlayEditor::press(Document &document, int x, int y)
         break;
     }
     case ToolState::MarkedForDeletion: {
-        const std::optional<int> i = pickObject(document.overlayList, x, y);
+        const std::optional<int> i = pickObject(placed, x, y);
         m_pressX = x;
         m_pressY = y;
         const bool marked = i && *i == document.selectedOverlay;
@@ -219,7 +236,7 @@ void OverlayEditor::press(Document &document, int x, int y)
         break;
     }
     case ToolState::Selected: {
-        const OverlayObject *object = selectedObject(document);
+        const OverlayObject *object = placedSelection(document);
         if (!object) {
             m_toolState = ToolState::ReadyToSelect;
             break;
@@ -227,9 +244,9 @@ void OverlayEditor::press(Document &document, int x, int y)
         const std::optional<OverlayHandle> handle = handleAt(*object, x, y);
         if (handle) {
             m_handleIndex = static_cast<int>(*handle);
-            m_toolState = ToolState::Reshaping;
+            startDrag(document, ToolState::Reshaping);
         } else if (object->segmentDistance(x, y)) {
-            m_toolState = ToolState::Moving;
+            startDrag(document, ToolState::Moving);
         } else {
             document.selectedOverlay = -1;
             m_toolState = ToolState::ReadyToSelect;
@@ -288,27 +305,28 @@ void OverlayEditor::move(Document &document, int x, int y, bool leftHeld)
         drawOutline(rubberBand(), Qt::SolidLine);
         return;
     }
-    OverlayObject *object = selectedObject(document);
-    if (!object)
+    if (!selectedObject(document))
         return;
     if (m_toolState == ToolState::Selected) {
         if (leftHeld)
-            m_toolState = ToolState::Moving;
+            startDrag(document, ToolState::Moving);
         return;
     }
-    if (m_toolState != ToolState::Moving && !(m_toolState == ToolState::Reshaping && object->kind != OverlayKind::Label))
+    if (!m_dragged)
         return;
-    // A dotted object moves as a dashed outline, so that the outline stays visible on it.
-    const Qt::PenStyle style = object->lineStyle == 2 ? Qt::DashLine : Qt::DotLine;
+    OverlayObject &object = *m_dragged;
+    if (m_toolState != ToolState::Moving && !(m_toolState == ToolState::Reshaping && object.kind != OverlayKind::Label))
+        return;
+    const Qt::PenStyle style = dragStyle();
     drawSelection();
-    drawOutline(*object, style);
+    drawOutline(object, style);
     if (m_toolState == ToolState::Moving) {
-        object->translateTo(x, y);
+        object.translateTo(x, y);
     } else {
-        object->moveHandle(static_cast<OverlayHandle>(m_handleIndex & 3), x, y);
+        object.moveHandle(static_cast<OverlayHandle>(m_handleIndex & 3), x, y);
     }
     drawSelection();
-    drawOutline(*object, style);
+    drawOutline(object, style);
 }
 
 void OverlayEditor::release(Document &document, int x, int y)
@@ -335,11 +353,16 @@ void OverlayEditor::release(Document &document, int x, int y)
             undoable::setOverlay(document, std::move(objects), document.selectedOverlay, kDrawObjectName);
         }
     } else if (m_toolState == ToolState::Moving || m_toolState == ToolState::Reshaping) {
-        if (OverlayObject *object = selectedObject(document))
-            object->toTernary(m_window.frame(), snap);
-        undoable::overlayChanged(document, std::move(m_overlayBeforeDrag), document.selectedOverlay,
+        const int selected = document.selectedOverlay;
+        if (m_dragged && selectedObject(document)) {
+            std::vector<OverlayObject> objects = document.overlayList;
+            OverlayObject &moved = objects[static_cast<std::size_t>(selected)];
+            moved = *m_dragged;
+            moved.toTernary(m_window.frame(), snap);
+            undoable::setOverlay(document, std::move(objects), selected,
                                  m_toolState == ToolState::Moving ? kMoveObjectName : kReshapeObjectName);
-        m_overlayBeforeDrag.clear();
+        }
+        m_dragged.reset();
         m_toolState = ToolState::Selected;
     }
 }

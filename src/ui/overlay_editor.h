@@ -4,6 +4,7 @@
 #include "core/overlay_object.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -81,6 +82,10 @@ public:
 private:
     void toolClicked(ToolState state, DrawingTool tool, const QCursor &cursor);
     OverlayObject *selectedObject(Document &document) const;
+    // The selected object at the points the last drawing gave it.
+    const OverlayObject *placedSelection(const Document &document) const;
+    void startDrag(const Document &document, ToolState state);
+    Qt::PenStyle dragStyle() const;
     OverlayObject rubberBand() const;
     void styleChosen(const std::function<void(OverlayObject &)> &write);
     void askLabel(Document &document, bool editSelected);
@@ -93,8 +98,9 @@ private:
     int m_handleIndex = 0;
     int m_pressX = 0, m_pressY = 0;
     int m_newStartX = 0, m_newStartY = 0, m_newEndX = 0, m_newEndY = 0;
-    // The overlay as a move or reshape found it at the press.
-    std::vector<OverlayObject> m_overlayBeforeDrag;
+    // The selected object as a move or reshape has it, at the points of the picture; the document
+    // changes once, at the release.
+    std::optional<OverlayObject> m_dragged;
 };
 
 } // namespace quarvel

@@ -75,6 +75,7 @@ private slots:
     void checkBoxesWriteTheirFieldsAndEnableEachOther();
     void hidePointsRedrawsWithoutTheSamples();
     void takesTheSubtriangleViewFromTheDocument();
+    void showsHiddenPointsAndOverlayWithoutChangingTheDocument();
     void modesFollowTheirItemOrderCursorsAndEnabling();
     void modesOtherThanEditClearTheSelection();
     void readOutFieldsAreLightGreenAndEmptyUntilThereIsAPosition();
@@ -87,6 +88,7 @@ private slots:
     void noSampleNearTheClickShowsNothing();
     void quadrilateralMarkIsRemovedByASecondDrawing();
     void draggingACornerMovesItWhileTheQuadrilateralStaysConvex();
+    void aCornerDragChangesTheDocumentOnlyAtItsRelease();
     void aPressFarFromEveryCornerDragsTheWholeQuadrilateral();
     void cornerDragUsesTheWindowsOwnDrawingAfterAThumbnail();
     void moveLegendPlacesTheLegendAtTheRelease();
@@ -568,8 +570,52 @@ void ImageWindowTest::takesTheSubtriangleViewFromTheDocument()
     QVERIFY(window.controls().subtriangle->isChecked());
     QVERIFY(window.controls().adjustToWindow->isEnabled());
     QVERIFY(window.controls().adjustToWindow->isChecked());
-    QCOMPARE(document->diagramSettings.hidePoints, 0);
+    // The window shows the points, yet the document keeps what it stored.
+    QVERIFY(!window.controls().hidePoints->isChecked());
+    QCOMPARE(document->diagramSettings.hidePoints, 1);
     QCOMPARE(document->selectedOverlay, -1);
+}
+
+void ImageWindowTest::showsHiddenPointsAndOverlayWithoutChangingTheDocument()
+{
+    const auto saved = [](bool hidden) {
+        auto document = sampleDocument();
+        OverlayObject line;
+        line.ternOrigin = {100, 0, 0};
+        line.ternDest = {0, 100, 0};
+        line.width = 3;
+        document->overlayList = {line};
+        document->diagramSettings.hidePoints = hidden ? 1 : 0;
+        document->diagramSettings.hideOverlay = hidden ? 1 : 0;
+        document->modified = false;
+        return document;
+    };
+    const auto pictureCopy = [this] {
+        window().copyAsPicture(96);
+        return QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+    };
+    open(saved(false));
+    const QImage shown = window().image();
+    const QByteArray shownCopy = pictureCopy();
+
+    // Saved with "Hide points" and "Hide overlay": drawn and copied as the one saved without, and
+    // opening the window is nothing that Save would write or Undo take back.
+    open(saved(true));
+    QCOMPARE(window().image(), shown);
+    QCOMPARE(pictureCopy(), shownCopy);
+    QCOMPARE(doc().diagramSettings.hidePoints, 1);
+    QCOMPARE(doc().diagramSettings.hideOverlay, 1);
+    QVERIFY(!doc().modified);
+    QVERIFY(!doc().history.canUndo());
+
+    // The boxes say what is drawn.
+    click(c().hidePoints);
+    click(c().hideOverlay);
+    QVERIFY(window().image() != shown);
+    QVERIFY(pictureCopy() != shownCopy);
+    click(c().hidePoints);
+    click(c().hideOverlay);
+    QCOMPARE(window().image(), shown);
 }
 
 bool sameCursor(const QCursor &a, const QCursor &b)
@@ -855,6 +901,29 @@ void ImageWindowTest::quadrilateralMarkIsRemovedByASecondDrawing()
     const QPoint c0 = cornerPixel(window(), 0);
     QCOMPARE(marked.pixelColor(c0.x() - 4, c0.y()), QColor(Qt::blue));
     QCOMPARE(clean.pixelColor(c0.x() - 4, c0.y()), QColor(Qt::white));
+}
+
+void ImageWindowTest::aCornerDragChangesTheDocumentOnlyAtItsRelease()
+{
+    click(c().setSubtriangleMode);
+    doc().modified = false;
+    const std::array<Weights, 4> before = doc().clipCorners;
+    const QPoint c0 = cornerPixel(window(), 0);
+    QTest::mousePress(c().imageView, Qt::LeftButton, {}, c0);
+    for (const QPoint step : {QPoint(5, 10), QPoint(10, 20)}) {
+        QTest::mouseMove(c().imageView, c0 + step);
+        QCOMPARE(cornerPixel(window(), 0), c0 + step);
+        QCOMPARE(doc().clipCorners, before);
+        QVERIFY(!doc().modified);
+    }
+    QTest::mouseRelease(c().imageView, Qt::LeftButton, {}, c0 + QPoint(10, 20));
+    QVERIFY(doc().clipCorners != before);
+    QVERIFY(doc().modified);
+    // The whole drag is one step back.
+    QCOMPARE(doc().history.undoText(), QStringLiteral("Move subtriangle"));
+    doc().history.undo();
+    QCOMPARE(doc().clipCorners, before);
+    QVERIFY(!doc().history.canUndo());
 }
 
 void ImageWindowTest::draggingACornerMovesItWhileTheQuadrilateralStaysConvex()

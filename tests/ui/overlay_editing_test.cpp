@@ -20,8 +20,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace quarvel {
 
@@ -96,6 +98,7 @@ private slots:
     void selectingTakesTheEarlierOfTwoAndAPressElsewhereDeselects();
     void handlesOfAShortObjectByKind();
     void movingByBodyAndByHandleWithAndWithoutSnap();
+    void aMoveOrReshapeChangesTheDocumentOnlyAtItsRelease();
     void aPressThatSelectsThenDragsMovesAtOnce();
     void aLabelsAnchorJumpsToTheMouse();
     void deletingDownToTheLastObject();
@@ -429,6 +432,52 @@ void OverlayEditingTest::handlesOfAShortObjectByKind()
     press({405, 302});
     QCOMPARE(window().handleIndex(), 3);
     release({405, 302});
+}
+
+// Every field of the objects, the pixel points too.
+bool sameEverywhere(const std::vector<OverlayObject> &a, const std::vector<OverlayObject> &b)
+{
+    const auto fields = [](const OverlayObject &o) {
+        return std::make_tuple(o.ternOrigin, o.ternDest, o.ternCtrl1, o.ternCtrl2, o.pixOrigin, o.pixDest, o.pixCtrl1,
+                               o.pixCtrl2, o.kind, o.lineStyle, o.color, o.fill, o.width, o.text);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const OverlayObject &x, const OverlayObject &y) { return fields(x) == fields(y); });
+}
+
+void OverlayEditingTest::aMoveOrReshapeChangesTheDocumentOnlyAtItsRelease()
+{
+    const struct
+    {
+        const char *name;
+        bool byHandle;
+        ToolState dragging;
+        const char *command;
+    } cases[] = {{"move", false, ToolState::Moving, "Move overlay object"},
+                 {"reshape", true, ToolState::Reshaping, "Reshape overlay object"}};
+    for (const auto &k : cases) {
+        doc().overlayList.clear();
+        const int i = addLine('r', {300, 300}, {500, 300});
+        select(i);
+        doc().modified = false;
+        const std::vector<OverlayObject> before = doc().overlayList;
+        const QPoint from = k.byHandle ? qp(placed(i).pixDest) : QPoint(400, 300);
+        press(from);
+        for (const QPoint step : {QPoint(20, 30), QPoint(40, 60)}) {
+            moveTo(from + step);
+            QCOMPARE(window().toolState(), k.dragging);
+            QVERIFY2(sameEverywhere(doc().overlayList, before), k.name);
+            QVERIFY2(!doc().modified, k.name);
+        }
+        release(from + QPoint(40, 60));
+        QVERIFY2(!sameEverywhere(doc().overlayList, before), k.name);
+        QVERIFY2(doc().modified, k.name);
+        // The whole drag is one step back.
+        QCOMPARE(doc().history.undoText(), QString::fromLatin1(k.command));
+        doc().history.undo();
+        QCOMPARE(object(i).ternOrigin, before[0].ternOrigin);
+        QCOMPARE(object(i).ternDest, before[0].ternDest);
+    }
 }
 
 void OverlayEditingTest::movingByBodyAndByHandleWithAndWithoutSnap()
