@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The density picture of a large TAB file (group and three parts, 5 groups) to a 1600 x 1230 PNG,
+whole process each time: quarvel-cli render --density against the lean matplotlib hexbin script
+beside this one, and quarvel-cli drawing the symbols of the same file for reference. Prints medians
+of wall time and of peak memory (the process's largest resident set).
+
+    bench/compare_density.py QUARVEL_CLI [--rows 1000000,10000000] [--runs 3] [--no-matplotlib]
+"""
+import argparse
+import os
+import random
+import statistics
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GROUPS = ["Basalt", "Andesite", "Dacite", "Rhyolite", "Trachyte"]
+# Seconds and MB that quarvel-cli render --density should stay within, by rows.
+GOALS = {1000000: (0.25, None), 10000000: (2.0, 1536)}
+
+
+def write_table(path, rows):
+    # Parts clustered around a few centres, so that the density has something to show.
+    rng = random.Random(42)
+    centres = [(rng.uniform(10, 60), rng.uniform(10, 60), rng.uniform(10, 60)) for _ in GROUPS]
+    chunk = []
+    with open(path, "w") as out:
+        for i in range(rows):
+            g = rng.randrange(len(GROUPS))
+            c = centres[g]
+            chunk.append(f"{GROUPS[g]}\t{abs(rng.gauss(c[0], 8)):.2f}\t{abs(rng.gauss(c[1], 8)):.2f}\t"
+                         f"{abs(rng.gauss(c[2], 8)):.2f}\n")
+            if len(chunk) == 100000:
+                out.write("".join(chunk))
+                chunk = []
+        out.write("".join(chunk))
+
+
+def run_once(command):
+    """Wall seconds, peak resident MB and processor seconds of one whole process."""
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    seconds = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"failed: {' '.join(command)}")
+    return seconds, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
+
+
+def medians(command, runs):
+    results = [run_once(command) for _ in range(runs)]
+    return tuple(statistics.median(r[i] for r in results) for i in range(3))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("cli")
+    parser.add_argument("--rows", default="1000000,10000000")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--no-matplotlib", action="store_true")
+    args = parser.parse_args()
+    print(f"medians of {args.runs} runs, whole process; load average {os.getloadavg()[0]:.1f} at the start")
+    print(f"{'rows':>9} {'density s':>10} {'cpu s':>6} {'MB':>7} {'symbols s':>10} {'MB':>7} "
+          f"{'matplotlib s':>13} {'MB':>7}  goals")
+    with tempfile.TemporaryDirectory() as tmp:
+        for rows in (int(r) for r in args.rows.split(",")):
+            table = os.path.join(tmp, f"table{rows}.txt")
+            write_table(table, rows)
+            out = os.path.join(tmp, "q.png")
+            d_s, d_mb, d_cpu = medians([args.cli, "render", table, "-o", out, "--density"], args.runs)
+            s_s, s_mb, _ = medians([args.cli, "render", table, "-o", out], args.runs)
+            line = f"{rows:>9} {d_s:>10.3f} {d_cpu:>6.2f} {d_mb:>7.1f} {s_s:>10.3f} {s_mb:>7.1f}"
+            if not args.no_matplotlib:
+                m_s, m_mb, _ = medians(["/usr/bin/python3", os.path.join(HERE, "density_matplotlib.py"), table,
+                                        os.path.join(tmp, "m.png")], args.runs)
+                line += f" {m_s:>13.3f} {m_mb:>7.1f}"
+            else:
+                line += f" {'':>13} {'':>7}"
+            goal_s, goal_mb = GOALS.get(rows, (None, None))
+            notes = []
+            if goal_s:
+                notes.append(f"{'ok' if d_s <= goal_s else 'OVER'} (<= {goal_s} s)")
+            if goal_mb:
+                notes.append(f"{'ok' if d_mb <= goal_mb else 'OVER'} (<= {goal_mb} MB)")
+            print(f"{line}  {', '.join(notes)}", flush=True)
+            os.remove(table)
+
+
+if __name__ == "__main__":
+    main()
