@@ -2,6 +2,7 @@
 
 #include "core/diagram_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarvel {
@@ -49,6 +50,24 @@ bool ClipCornerDrag::dragTo(DiagramLayout &drawn, int x, int y)
 LegendPosition legendPositionAt(int x, int y, int imageWidth, int imageHeight)
 {
     return {static_cast<float>(x) / static_cast<float>(imageWidth), static_cast<float>(y) / static_cast<float>(imageHeight)};
+}
+
+bool ColourBarDrag::press(const QRect &bar, int x, int y)
+{
+    m_active = !bar.isEmpty() && bar.contains(x, y);
+    m_offsetX = x - bar.left();
+    m_offsetY = y - bar.top();
+    return m_active;
+}
+
+LegendPosition ColourBarDrag::release(int x, int y, int imageWidth, int imageHeight)
+{
+    m_active = false;
+    // The drawing keeps the bar inside the picture; stored, it stays within the fractions' range.
+    const auto fraction = [](int at, int size) {
+        return std::clamp(static_cast<float>(at) / static_cast<float>(std::max(size, 1)), 0.0f, 1.0f);
+    };
+    return {fraction(x - m_offsetX, imageWidth), fraction(y - m_offsetY, imageHeight)};
 }
 
 } // namespace quarvel

@@ -2,6 +2,8 @@
 
 #include "core/diagram_geometry.h"
 
+#include <QRect>
+
 namespace quarvel {
 
 // Set Subtriangle mode: a press near a corner of the clipping quadrilateral drags that corner,
@@ -37,5 +39,21 @@ struct LegendPosition
     float y = 0;
 };
 LegendPosition legendPositionAt(int x, int y, int imageWidth, int imageHeight);
+
+// Move Legend mode: a press on the density's colour bar drags the bar instead of placing the
+// legend; the bar's top-left corner follows the mouse from where it was pressed.
+class ColourBarDrag
+{
+public:
+    // True, and a drag begins, when (x, y) lies on the bar as drawn (an empty bar: none drawn).
+    bool press(const QRect &bar, int x, int y);
+    bool active() const { return m_active; }
+    // The bar's stored position (colorBarX, colorBarY) for a release at (x, y); ends the drag.
+    LegendPosition release(int x, int y, int imageWidth, int imageHeight);
+
+private:
+    bool m_active = false;
+    int m_offsetX = 0, m_offsetY = 0;
+};
 
 } // namespace quarvel

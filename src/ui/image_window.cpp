@@ -303,6 +303,8 @@ void ImageWindow::imagePressed(QMouseEvent *event)
         pressQuad(p.x(), p.y());
     else if (m_mode == EditOverlayMode)
         m_overlayEditor->press(*document, p.x(), p.y());
+    else if (m_mode == MoveLegendMode && m_colourBarDrag.press(m_drawn.colourBar, p.x(), p.y()))
+        m_densityBeforeDrag = document->density;
 }
 
 void ImageWindow::imageMoved(QMouseEvent *event)
@@ -340,6 +342,11 @@ void ImageWindow::imageReleased(QMouseEvent *event)
             storeClipCorners();
         m_cornersDragged = false;
         undoable::clipCornersChanged(*document, m_cornersBeforeDrag, tr("Move subtriangle"));
+    } else if (m_mode == MoveLegendMode && m_colourBarDrag.active()) {
+        const LegendPosition bar = m_colourBarDrag.release(p.x(), p.y(), imageWidth(), imageHeight());
+        document->density.colorBarX = bar.x;
+        document->density.colorBarY = bar.y;
+        undoable::colorBarMoved(*document, m_densityBeforeDrag);
     } else if (m_mode == MoveLegendMode) {
         const LegendPosition legend = legendPositionAt(p.x(), p.y(), imageWidth(), imageHeight());
         changeSettings(tr("Move legend"), [&] {

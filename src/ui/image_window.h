@@ -231,6 +231,8 @@ private:
     Mode m_mode = ViewMode;
 
     ClipCornerDrag m_cornerDrag;
+    ColourBarDrag m_colourBarDrag;
+    DensitySettings m_densityBeforeDrag;
     CursorPosition m_cursor;
     std::array<Weights, 4> m_cornersBeforeDrag{};
     // A subtriangle drag moved a corner since its press.
