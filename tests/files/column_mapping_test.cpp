@@ -403,3 +403,50 @@ TEST(UndoableImportMapped, TheSameImportAgainIsNoCommand)
     ASSERT_TRUE(undoable::importMapped(doc, grid, layout, mapping).ok);
     EXPECT_EQ(doc.history.count(), 1);
 }
+
+namespace {
+
+struct WholeFileCase
+{
+    const char *name;
+    std::string bytes;
+    QStringList titles; // the document's six column titles after the import
+    QStringList firstRow;
+};
+
+class ImportWholeFile : public testing::TestWithParam<WholeFileCase> {};
+
+const WholeFileCase kWholeFiles[] = {
+    {"CsvWithBomAndCrLf", "\xEF\xBB\xBFGroup,Sand,Silt,Clay,Sample\r\nloam,40,40,20,S1\r\nclay,10,30,60,S2\r\n",
+     {"Group", "Sand", "Silt", "Clay", "Down", "Sample"}, {"loam", "40", "40", "20", "", "S1"}},
+    {"SemicolonDecimalComma", "Typ;Ca;Mg;Na;K;Probe\nA;12,5;3,25;1;0,5;P1\nB;1;2;3;4;P2\n",
+     {"Typ", "Ca", "Mg", "Na", "K", "Probe"}, {"A", "12.5", "3.25", "1", "0.5", "P1"}},
+    {"RWriteTable", "\"g\" \"Sand\" \"Silt\" \"Clay\" \"l\"\n\"1\" \"a\" 10 20 70 \"x y\"\n\"2\" \"b\" 30 30 40 \"z\"\n",
+     {"g", "Sand", "Silt", "Clay", "Down", "l"}, {"a", "10", "20", "70", "", "x y"}},
+    {"Windows1252Tsv", "Ort\tK\xF6rnung\tTon\tSand\tProbe\nM\xFCnchen\t1\t2\t3\tp\n",
+     {"Ort", "K\xC3\xB6rnung", "Ton", "Sand", "Down", "Probe"}, {"M\xC3\xBCnchen", "1", "2", "3", "", "p"}},
+};
+
+} // namespace
+
+TEST_P(ImportWholeFile, DetectedReadSuggestedAndImported)
+{
+    // As the command line reads a file without options: detection, titles, the suggested mapping.
+    const WholeFileCase &c = GetParam();
+    const DetectedLayout layout = detectTextLayout(c.bytes);
+    CellGrid grid;
+    ImportProblem problem;
+    ASSERT_TRUE(readDelimitedText(c.bytes, layout.text, grid, problem)) << problem.reason.toStdString();
+    const ColumnMapping mapping = suggestMapping(columnTitles(grid, layout.table));
+    Document doc(UserLocale::point());
+    const MappedImportResult result = importMapped(doc, grid, layout.table, mapping);
+    ASSERT_TRUE(result.ok) << result.problem.reason.toStdString();
+    EXPECT_EQ(rowOf(doc, 1), c.firstRow);
+    QStringList titles;
+    for (int i = 0; i < 6; ++i)
+        titles << doc.dataSettings.title(i);
+    EXPECT_EQ(titles, c.titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportWholeFile, testing::ValuesIn(kWholeFiles),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
