@@ -3,6 +3,7 @@
 #include "render/qpainter_canvas.h"
 #include "render/legend.h"
 #include "render/colour_bar.h"
+#include "render/contour_drawing.h"
 #include "render/diagram_renderer.h"
 
 #include <optional>
@@ -38,6 +39,7 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
                                                   RenderFlags flags)
 {
     DiagramLayout layout;
+    DiagramFrame frame;
     std::optional<DensityMap> density;
     flags.density = &document.density;
     {
@@ -46,8 +48,11 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
                                        document.locale());
         layout = renderer.layout();
         density = renderer.densityMap();
+        frame = renderer.frame();
     }
     laySamplePicture(canvas, flags, width, height);
+    drawContours(canvas, document.samples, document.contours, frame,
+                 document.diagramSettings.drawableCopy().fullTriangle == 0);
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
     QRect colourBar;
@@ -129,9 +134,11 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
     flags.halfSymbols = true;
     flags.sampleCanvas = sampleCanvas;
     flags.density = &document.density;
-    DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings, document.clipCorners,
-                    document.samples, flags, document.locale());
+    const DiagramFrame frame = DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings,
+                                               document.clipCorners, document.samples, flags, document.locale())
+                                   .frame();
     laySamplePicture(canvas, flags, width, height);
+    drawContours(canvas, document.samples, document.contours, frame, settings.drawableCopy().fullTriangle == 0);
 }
 
 void drawThumbnail(const Document &document, QImage &image)
