@@ -5,7 +5,8 @@
 // n bins per side cut a triangle into n² equal triangles: n(n+1)/2 pointing like the triangle and
 // n(n-1)/2 pointing the other way. A sample's three weights are scaled to 0..n and floored; a
 // point on a line between two bins goes to the bin on the side where that weight is larger, and a
-// weight at its maximum (on a side or at a vertex) stays in the last bin. The diamond's lower
+// weight at its maximum (on a side or at a vertex) stays in the last bin. Where lines cross, the
+// apex weight decides first, then the lower-left one. The diamond's lower
 // triangle is binned the same way in its own weights.
 //
 // In the subtriangle view the bins cover the smallest triangle, upright like the diagram's, that
