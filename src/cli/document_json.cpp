@@ -1,5 +1,6 @@
 #include "cli/document_json.h"
 
+#include "cli/contour_options.h"
 #include "cli/density_options.h"
 #include "core/codepage.h"
 
@@ -222,6 +223,8 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
     json.key("fileInfo").value(document.fileInfo);
     json.key("density");
     writeDensitySettings(json, document.density);
+    json.key("contours");
+    writeContourSettings(json, document.contours);
     if (bins) {
         json.key("densityBins");
         writeDensityBins(json, *bins);

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/contour_options.h"
 #include "cli/density_options.h"
 #include "render/image_export.h"
 
@@ -22,7 +23,7 @@ const CommandSpec &renderCommand()
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] "
                                  "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] ") +
-            densityUsage() + QLatin1Char(' ') + inputUsage();
+            densityUsage() + QLatin1Char(' ') + contourUsage() + QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Draws the document's diagram as the image window does and writes it as PNG, SVG or "
                                    "PDF after the extension.");
         c.options = {
@@ -40,6 +41,8 @@ const CommandSpec &renderCommand()
         };
         for (const OptionSpec &o : densityOptions())
             c.options.push_back(o);
+        for (const OptionSpec &o : contourOptions())
+            c.options.push_back(o);
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
         return c;
@@ -54,6 +57,7 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     int status = ExitOk;
     QStringList words = givenWords;
     const DensityWords densityWords = takeDensityScale(words);
+    const ContourWords contourWords = takeContourShares(words);
     const CommandLine line = parseOrExplain(words, renderCommand(), out, err, status);
     if (status != ExitOk || line.help)
         return status;
@@ -89,6 +93,8 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     if (status != ExitOk)
         return status;
     if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
+        return usage(problem);
+    if (const QString problem = applyContourOptions(line, contourWords, *loaded.document); !problem.isEmpty())
         return usage(problem);
     const QString problem = exportDocument(*loaded.document, output, *format, options);
     // The process ends next and hands its memory back at once: freeing a large document first

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/command_line.h"
+#include "cli/json_writer.h"
+#include "core/document.h"
+
+#include <optional>
+#include <vector>
+
+namespace quarvel {
+
+// --contours[=SHARES], which render takes: each visible group's density contours enclosing the
+// shares given in percent (50,90,95 unless given).
+std::vector<OptionSpec> contourOptions();
+QString contourUsage();
+
+// "--contours=SHARES" taken out of the words (leaving "--contours") before they are parsed, as
+// the parser knows only options that always or never take a value.
+struct ContourWords
+{
+    std::optional<QString> shares;
+    QString error;
+};
+ContourWords takeContourShares(QStringList &words);
+
+// The option into the document's contour settings; returns a usage problem, or an empty text.
+QString applyContourOptions(const CommandLine &line, const ContourWords &words, Document &document);
+
+void writeContourSettings(JsonWriter &json, const ContourSettings &settings);
+
+} // namespace quarvel
