@@ -9,9 +9,12 @@
 #include "ui/symbol_chooser.h"
 
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -466,6 +469,38 @@ void GroupsPanel::keyPressEvent(QKeyEvent *event)
     setCurrent(cell, (event->modifiers() & Qt::ShiftModifier) != 0);
 }
 
+void GroupsPanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPoint at = viewport()->mapFrom(this, event->pos());
+    const Cell cell = cellAt(at);
+    const int group = cell.row - 1;
+    const bool onGroup = cell.row >= 1 && group < m_document.groupList.size();
+    if (onGroup)
+        setCurrent({std::max(cell.column, fixedColumns()), cell.row}, false);
+
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("groupsMenu"));
+    const bool any = !m_document.groupList.empty();
+    const auto add = [&](const char *name, const QString &caption, const std::function<void()> &command) {
+        QAction *action = menu.addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(any);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
+    // Each one command, which refreshes the document and so the panel.
+    add("distinctStyles", tr("Distinct styles"), [this] { undoable::giveDistinctStyles(m_document); });
+    add("showAllLabels", tr("Show all labels"), [this] { undoable::showAllLabels(m_document); });
+    add("hideAllLabels", tr("Hide all labels"), [this] { undoable::hideAllLabels(m_document); });
+    menu.addSeparator();
+    QAction *opacity = add("groupOpacity", tr("Opacity…"), [this, group] {
+        if (const std::optional<int> percent = chooseOpacity(m_document.groupList.group(group).opacity))
+            undoable::setGroupOpacity(m_document, group, *percent);
+    });
+    opacity->setEnabled(onGroup);
+    menu.exec(event->globalPos());
+}
+
 void GroupsPanel::clicked(Cell cell)
 {
     const int group = cell.row - 1;
@@ -509,6 +544,17 @@ std::optional<undoable::SymbolChoice> GroupsPanel::chooseSymbol(int group)
     if (m_services.chooseSymbol)
         return m_services.chooseSymbol(m_document, group);
     return SymbolChooser::shared().chooseFor(m_document, group);
+}
+
+std::optional<int> GroupsPanel::chooseOpacity(int current)
+{
+    if (m_services.chooseOpacity)
+        return m_services.chooseOpacity(current);
+    bool ok = false;
+    const int percent = QInputDialog::getInt(this, tr("Opacity"), tr("Opacity (0 to 100 %):"), current, 0, 100, 10, &ok);
+    if (!ok)
+        return std::nullopt;
+    return percent;
 }
 
 int GroupsPanel::firstRowOfGroup(int group) const

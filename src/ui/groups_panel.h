@@ -23,6 +23,8 @@ struct GroupsPanelServices
     std::function<std::optional<ColorRef>(ColorRef current)> chooseColor;
     // The symbol chooser, shown modally for one group: the choice, nothing when cancelled.
     std::function<std::optional<undoable::SymbolChoice>(const Document &document, int group)> chooseSymbol;
+    // The opacity asked for one group, in percent: the value confirmed, nothing when cancelled.
+    std::function<std::optional<int>(int current)> chooseOpacity;
 };
 
 // The groups of a document in a drawn grid, on one of three tabs: the symbol, colour, visibility
@@ -76,6 +78,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // "Distinct styles", "Show all labels", "Hide all labels" and the opacity of the group under
+    // the mouse.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -103,6 +108,7 @@ private:
     void clicked(Cell cell);
     std::optional<ColorRef> chooseColor(ColorRef current);
     std::optional<undoable::SymbolChoice> chooseSymbol(int group);
+    std::optional<int> chooseOpacity(int current);
     int firstRowOfGroup(int group) const;
 
     Document &m_document;

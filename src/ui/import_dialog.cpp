@@ -125,7 +125,11 @@ ImportDialog::ImportDialog(const QString &path, bool canImportIntoActive, QWidge
     auto *target = new QButtonGroup(this);
     target->addButton(m_intoNewDocument);
     target->addButton(m_intoActiveDocument);
+    m_distinctStyles = new QCheckBox(tr("Give each group its own colour and symbol"));
+    m_distinctStyles->setObjectName(QStringLiteral("distinctStyles"));
+    m_distinctStyles->setChecked(true);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_distinctStyles);
     bottom->addWidget(m_intoNewDocument);
     bottom->addWidget(m_intoActiveDocument);
     bottom->addStretch(1);
@@ -496,6 +500,7 @@ DataImportChoice ImportDialog::choice() const
     choice.layout = tableLayout();
     choice.mapping = m_mapping;
     choice.intoNewDocument = !m_intoActiveDocument->isChecked();
+    choice.distinctStyles = m_distinctStyles->isChecked();
     if (m_readOk && m_source.previewIsWholeFile())
         choice.grid = m_grid;
     return choice;

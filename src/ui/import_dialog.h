@@ -87,6 +87,7 @@ private:
     std::array<QComboBox *, kParts> m_parts{};
     std::array<QLabel *, kParts> m_partProblems{};
     QComboBox *m_labelColumn = nullptr;
+    QCheckBox *m_distinctStyles = nullptr;
     QRadioButton *m_intoNewDocument = nullptr;
     QRadioButton *m_intoActiveDocument = nullptr;
     QTableView *m_preview = nullptr;

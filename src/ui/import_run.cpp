@@ -1,6 +1,7 @@
 #include "ui/import_run.h"
 
 #include "core/document.h"
+#include "core/document_commands.h"
 #include "files/file_bytes.h"
 #include "ui/busy_cursor.h"
 
@@ -89,6 +90,8 @@ DataImportOutcome runDataImport(Document &document, const DataImportChoice &choi
     const MappedImportResult result = undoable::importMapped(
         document, *grid, choice.layout, choice.mapping,
         progress.step(QCoreApplication::translate("ImportProgress", "Importing %1…").arg(fileName), readShare, 1000));
+    if (result.ok && choice.distinctStyles)
+        undoable::giveDistinctStyles(document);
     outcome.ok = result.ok;
     outcome.cancelled = result.cancelled;
     outcome.rowsImported = result.rowsImported;

@@ -24,6 +24,8 @@ struct DataImportChoice
     TableLayout layout;
     ColumnMapping mapping;
     bool intoNewDocument = true;
+    // "Give each group its own colour and symbol": a "Distinct styles" step right after the import.
+    bool distinctStyles = true;
     // The whole file as the dialog read it under these options, when it did; otherwise the
     // import reads the file again, whole.
     std::shared_ptr<const CellGrid> grid;
@@ -41,7 +43,8 @@ struct DataImportOutcome
 
 // Reads the chosen file whole (unless the choice holds it) and imports it into the document as one
 // "Import data" command. Reading and importing that take longer than progressDelayMs show a
-// progress dialog over parent, whose Cancel leaves the document as it was.
+// progress dialog over parent, whose Cancel leaves the document as it was. With distinctStyles the
+// groups then take their styles as a command of its own, so that Undo can take back the styles alone.
 DataImportOutcome runDataImport(Document &document, const DataImportChoice &choice, QWidget *parent,
                                 int progressDelayMs = 500);
 

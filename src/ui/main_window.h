@@ -135,6 +135,7 @@ private:
     QActionGroup *m_pasteModeGroup = nullptr;
     QList<QAction *> m_documentCommands;
     QList<QAction *> m_arrangeCommands;
+    QList<QAction *> m_groupCommands; // "Distinct styles", "Show all labels", "Hide all labels"
 
 public:
     // The commands by name, for the menus, the tool bar and the enabling rules.

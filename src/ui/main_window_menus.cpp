@@ -1,3 +1,4 @@
+#include "core/document_commands.h"
 #include "ui/data_window.h"
 #include "ui/help_commands.h"
 #include "ui/main_window.h"
@@ -111,6 +112,22 @@ void MainWindow::createActions()
             emit dataOptionsRequested(window);
     });
 
+    // Every group's look at once, each one step on the active document's history.
+    const std::pair<const char *, bool (*)(Document &)> groupCommands[] = {
+        {"distinctStyles", &undoable::giveDistinctStyles},
+        {"showAllLabels", &undoable::showAllLabels},
+        {"hideAllLabels", &undoable::hideAllLabels}};
+    const QString groupCaptions[] = {tr("Distinct styles"), tr("Show all labels"), tr("Hide all labels")};
+    for (std::size_t i = 0; i < std::size(groupCommands); ++i) {
+        const auto [name, command] = groupCommands[i];
+        QAction *action = addCommand(name, groupCaptions[i]);
+        connect(action, &QAction::triggered, this, [this, command = command] {
+            if (DataWindow *window = activeDataWindow())
+                run([window, command] { command(window->document()); });
+        });
+        m_groupCommands << action;
+    }
+
     c.windowShowImage = addCommand("windowShowImage", tr("Show Image"));
     c.windowCascade = addCommand("windowCascade", tr("&Cascade"));
     c.windowTileHorizontally = addCommand("windowTileHorizontally", tr("Tile &Horizontally"));
@@ -140,6 +157,7 @@ void MainWindow::createActions()
                           c.windowClose,     c.windowShowImage,    c.showOptions,     c.optionsData,
                           c.dataOptions,     c.optionsTriangle,    c.optionsAxis,     c.optionsTicks,
                           c.optionsLegend,   c.optionsSubtriangle, c.optionsAdvanced};
+    m_documentCommands << m_groupCommands;
 }
 
 void MainWindow::createMenus()
@@ -176,6 +194,8 @@ void MainWindow::createMenus()
     m_imageOptionsMenu->addActions({c.optionsTriangle, c.optionsData, c.optionsAxis, c.optionsTicks, c.optionsLegend,
                                     c.optionsSubtriangle, c.optionsAdvanced});
     options->addAction(c.dataOptions);
+    options->addSeparator();
+    options->addActions(m_groupCommands);
     m_documentCommands << m_imageOptionsMenu->menuAction();
 
     m_windowMenu = menuBar()->addMenu(tr("&Window"));

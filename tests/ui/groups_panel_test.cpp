@@ -1,12 +1,15 @@
 #include "ui/groups_panel.h"
 
+#include "core/distinct_styles.h"
 #include "core/document.h"
 #include "ui/symbol_chooser.h"
 #include "ui/symbol_list.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QPushButton>
@@ -58,6 +61,8 @@ struct Fixture
     std::optional<ColorRef> colourAnswer;
     std::vector<int> symbolAsked;
     bool symbolAnswer = false;
+    std::vector<int> opacityAsked;
+    std::optional<int> opacityAnswer;
     GroupsPanel panel{document, GroupsPanelServices{
                                     [this](ColorRef current) {
                                         colourAsked.push_back(current);
@@ -71,6 +76,10 @@ struct Fixture
                                         undoable::SymbolChoice choice;
                                         choice.symbol = 33;
                                         return choice;
+                                    },
+                                    [this](int current) {
+                                        opacityAsked.push_back(current);
+                                        return opacityAnswer;
                                     }}};
 
     explicit Fixture(const std::vector<Row> &rows)
@@ -85,6 +94,30 @@ struct Fixture
     void click(int column, int row)
     {
         QTest::mouseClick(panel.viewport(), Qt::LeftButton, {}, panel.cellRect(column, row).center());
+    }
+    // A right click on the cell and a click on the pop-up menu's entry of this name; the entries'
+    // captions and whether the named one was enabled come back.
+    QStringList pickFromMenu(int column, int row, const QString &entry, bool *enabled = nullptr)
+    {
+        QStringList captions;
+        QTimer::singleShot(0, &panel, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            QAction *picked = menu->findChild<QAction *>(entry);
+            if (enabled)
+                *enabled = picked && picked->isEnabled();
+            if (picked && picked->isEnabled())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
+            else
+                menu->close();
+        });
+        const QPoint at = panel.cellRect(column, row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(panel.viewport(), &event);
+        return captions;
     }
 };
 
@@ -127,7 +160,94 @@ private slots:
     void withoutServicesTheProgramsSymbolChooserOpens();
     void cutTextsShowWholeAsTooltips();
     void statisticsFitTheMaximisedWindow();
+    void popUpMenuChangesEveryGroupInOneStep_data();
+    void popUpMenuChangesEveryGroupInOneStep();
+    void popUpMenuSetsTheOpacityOfTheGroupUnderTheMouse_data();
+    void popUpMenuSetsTheOpacityOfTheGroupUnderTheMouse();
 };
+
+void GroupsPanelTest::popUpMenuChangesEveryGroupInOneStep_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("undoName");
+    QTest::newRow("Distinct styles") << "distinctStyles" << "Distinct styles";
+    QTest::newRow("Show all labels") << "showAllLabels" << "Show all labels";
+    QTest::newRow("Hide all labels") << "hideAllLabels" << "Hide all labels";
+}
+
+void GroupsPanelTest::popUpMenuChangesEveryGroupInOneStep()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, undoName);
+    Fixture f(kThreeGroups);
+    GroupList &groups = f.document.groupList;
+    groups.group(1).showLabels = 0;
+    f.document.updateTriangle();
+    const auto looks = [&] {
+        std::vector<std::array<int, 3>> all;
+        for (int g = 0; g < groups.size(); ++g)
+            all.push_back({int(groups.group(g).color), groups.group(g).symbol, groups.group(g).showLabels});
+        return all;
+    };
+    const auto before = looks();
+
+    const QStringList captions = f.pickFromMenu(1, 2, entry);
+    QCOMPARE(captions,
+             (QStringList{"Distinct styles", "Show all labels", "Hide all labels", "-", QStringLiteral("Opacity…")}));
+    for (int g = 0; g < groups.size(); ++g) {
+        const Group &group = groups.group(g);
+        if (entry == QLatin1String("distinctStyles")) {
+            QCOMPARE(group.color, distinctStyle(g).color);
+            QCOMPARE(group.symbol, distinctStyle(g).symbol);
+        } else {
+            QCOMPARE(int(group.showLabels), entry == QLatin1String("showAllLabels") ? 1 : 0);
+        }
+    }
+    // The samples take their group's new colour at once (Shale has one), and one undo takes the
+    // whole change back.
+    if (entry == QLatin1String("distinctStyles"))
+        QCOMPARE(samplesOf(f.document, groups.group(2).color, false), 1);
+    QCOMPARE(f.document.history.undoText(), undoName);
+    f.document.history.undo();
+    QCOMPARE(looks(), before);
+}
+
+void GroupsPanelTest::popUpMenuSetsTheOpacityOfTheGroupUnderTheMouse_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("answer"); // -1: the dialog cancelled
+    QTest::addColumn<int>("granite"); // the opacity of the group right-clicked after the dialog
+    QTest::newRow("Symbol: 40 %") << int(GroupsPanel::SymbolTab) << 40 << 40;
+    QTest::newRow("Color: 0 %") << int(GroupsPanel::ColorTab) << 0 << 0;
+    QTest::newRow("Statistics: 75 %") << int(GroupsPanel::StatisticsTab) << 75 << 75;
+    QTest::newRow("cancelled") << int(GroupsPanel::SymbolTab) << -1 << 100;
+}
+
+void GroupsPanelTest::popUpMenuSetsTheOpacityOfTheGroupUnderTheMouse()
+{
+    QFETCH(int, tab);
+    QFETCH(int, answer);
+    QFETCH(int, granite);
+    Fixture f(kThreeGroups);
+    f.panel.setTab(tab);
+    if (answer >= 0)
+        f.opacityAnswer = answer;
+    f.pickFromMenu(0, 2, QStringLiteral("groupOpacity"));
+    QCOMPARE(f.opacityAsked, std::vector<int>{100});
+    QCOMPARE(f.document.groupList.group(1).opacity, granite);
+    QCOMPARE(f.document.groupList.group(0).opacity, 100);
+    QCOMPARE(f.document.groupList.group(2).opacity, 100);
+    QCOMPARE(f.document.history.canUndo(), answer >= 0);
+    if (answer >= 0) {
+        QCOMPARE(f.document.history.undoText(), QStringLiteral("Group opacity"));
+        QVERIFY(f.document.modified);
+    }
+    // Below the groups there is no group to set.
+    bool enabled = true;
+    f.pickFromMenu(0, 6, QStringLiteral("groupOpacity"), &enabled);
+    QVERIFY(!enabled);
+    QCOMPARE(f.opacityAsked.size(), std::size_t(1));
+}
 
 void GroupsPanelTest::showsTheGroupsUnderTheHeaders()
 {

@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "core/distinct_styles.h"
 #include "files/workbook_builder.h"
 #include "ui/import_run.h"
 #include "ui/import_source.h"
@@ -397,6 +398,10 @@ private slots:
         QVERIFY(!f.cell(3, 0).isEmpty());
         QCOMPARE(f.document().groupList.size(), 2);
         QVERIFY(f.document().modified);
+        // The groups took their styles in a step of their own, after the import.
+        QCOMPARE(f.command("editUndo")->text(), QStringLiteral("Undo Distinct styles"));
+        f.trigger("editUndo");
+        QCOMPARE(f.cell(1, 1), QStringLiteral("North"));
         QCOMPARE(f.command("editUndo")->text(), QStringLiteral("Undo Import data"));
 
         f.trigger("editUndo");
@@ -427,11 +432,45 @@ private slots:
         QCOMPARE(f.document().validSamples(), 2);
         QCOMPARE(f.document().dataSettings.title(1), QStringLiteral("Sand"));
 
+        f.trigger("editUndo"); // "Distinct styles"
         f.trigger("editUndo");
         QCOMPARE(f.cell(1, 6), QStringLiteral("kept?"));
         QCOMPARE(f.cell(7, 1), QStringLiteral("Old"));
         QCOMPARE(f.document().validSamples(), 2);
         QCOMPARE(f.document().dataSettings.title(1), QStringLiteral("Bottom"));
+    }
+
+    // "Give each group its own colour and symbol", checked unless the user unchecks it.
+    void eachGroupGetsItsOwnStyleUnlessUnchecked_data()
+    {
+        QTest::addColumn<bool>("distinct");
+        QTest::newRow("checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void eachGroupGetsItsOwnStyleUnlessUnchecked()
+    {
+        QFETCH(bool, distinct);
+        UiFixture f;
+        f.start();
+        const DialogDriver d = openImport(f, importFile(f, "soils.csv", kSoils));
+        auto *box = d.control<QCheckBox>("distinctStyles");
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Give each group its own colour and symbol"));
+        QVERIFY(box->isChecked());
+        if (!distinct)
+            box->click();
+        d.clickOk();
+        const GroupList &groups = f.document().groupList;
+        QCOMPARE(groups.size(), 2);
+        // Unchecked, every group keeps a new group's look, the same for all.
+        const DistinctStyle first{groups.group(0).color, groups.group(0).symbol};
+        for (int g = 0; g < groups.size(); ++g) {
+            const DistinctStyle expected = distinct ? distinctStyle(g) : first;
+            QCOMPARE(groups.group(g).color, expected.color);
+            QCOMPARE(groups.group(g).symbol, expected.symbol);
+        }
+        QCOMPARE(f.command("editUndo")->text(),
+                 distinct ? QStringLiteral("Undo Distinct styles") : QStringLiteral("Undo Import data"));
     }
 
     void intoTheActiveDocumentNeedsOne()

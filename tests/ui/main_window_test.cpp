@@ -1,6 +1,7 @@
 #include "files/layout_fixtures.h"
 #include "ui_fixture.h"
 
+#include "core/distinct_styles.h"
 #include "files/document_file.h"
 #include "ui/message_box_prompt.h"
 
@@ -27,7 +28,7 @@ const QStringList kDocumentCommands = {
     "editSelectAll", "insertRow",          "clearCells",      "deleteRows",         "sortData",
     "editRecalculate", "editUpdateTriangle", "windowClose",   "windowShowImage",    "showOptions",
     "optionsData",   "dataOptions",        "optionsTriangle", "optionsAxis",        "optionsTicks",
-    "optionsLegend", "optionsSubtriangle", "optionsAdvanced"};
+    "optionsLegend", "optionsSubtriangle", "optionsAdvanced", "distinctStyles", "showAllLabels", "hideAllLabels"};
 const QStringList kAlwaysCommands = {"fileNew",      "fileOpen",  "fileImportData", "fileExit",
                                      "helpContents", "onlineHelp", "versionCheck",  "helpAbout",
                                      "pasteInsert",  "pasteOverwrite"};
@@ -147,7 +148,8 @@ private slots:
                               "Insert row at cursor", "Clear selected cells", "&Delete selected rows", "-",
                               "Sort data", "Recalculate", "-", "Update Triangle"}));
         QMenu *options = topMenu(window, "&Options");
-        QCOMPARE(menuCaptions(options), (QStringList{"Image options", "Data options"}));
+        QCOMPARE(menuCaptions(options), (QStringList{"Image options", "Data options", "-", "Distinct styles",
+                                                     "Show all labels", "Hide all labels"}));
         QCOMPARE(menuCaptions(options->actions().at(0)->menu()),
                  (QStringList{"Triangle", "Data", "Axis", "Ticks and numbers", "Legend", "Subtriangle", "Advanced"}));
         QCOMPARE(menuCaptions(topMenu(window, "&Help")),
@@ -174,6 +176,62 @@ private slots:
         QCOMPARE(buttons, (QStringList{"New", "Open", "Close", "Save", "Import", "Data", "Options", "Image"}));
         QCOMPARE(f.command("dataOptions")->toolTip(), QStringLiteral("Show data options"));
         QCOMPARE(f.command("windowShowImage")->toolTip(), QStringLiteral("Show image window"));
+    }
+
+    // Each changes every group of the active document in one step that Undo takes back whole.
+    void groupStylesInOneStepFromTheOptionsMenu_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("undoCaption");
+        QTest::newRow("distinct") << "distinctStyles" << "Undo Distinct styles";
+        QTest::newRow("hide labels") << "hideAllLabels" << "Undo Hide all labels";
+        QTest::newRow("show labels") << "showAllLabels" << "Undo Show all labels";
+    }
+    void groupStylesInOneStepFromTheOptionsMenu()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, undoCaption);
+        UiFixture f;
+        f.start();
+        const QStringList names{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+        for (int r = 0; r < names.size(); ++r)
+            f.setCells(r + 1, {names.at(r), "1", "2", "3", "", "s"});
+        f.document().updateTriangle();
+        GroupList &groups = f.document().groupList;
+        QCOMPARE(groups.size(), names.size());
+        // Half the labels off beforehand, so that both label commands change something.
+        for (int g = 0; g < groups.size(); g += 2)
+            groups.group(g).showLabels = 0;
+        const auto looks = [&] {
+            QList<QList<int>> all;
+            for (int g = 0; g < groups.size(); ++g) {
+                const Group &group = groups.group(g);
+                all.append({int(group.color), group.symbol, group.showLabels});
+            }
+            return all;
+        };
+        const QList<QList<int>> before = looks();
+
+        QAction *action = f.command(command.toLatin1().constData());
+        QVERIFY(topMenu(*f.window, "&Options")->actions().contains(action));
+        f.trigger(command.toLatin1().constData());
+        for (int g = 0; g < groups.size(); ++g) {
+            const Group &group = groups.group(g);
+            if (command == QLatin1String("distinctStyles")) {
+                QCOMPARE(group.color, distinctStyle(g).color);
+                QCOMPARE(group.symbol, distinctStyle(g).symbol);
+                QCOMPARE(group.showLabels, before.at(g).at(2));
+            } else {
+                QCOMPARE(int(group.showLabels), command == QLatin1String("showAllLabels") ? 1 : 0);
+                QCOMPARE(int(group.color), before.at(g).at(0));
+            }
+        }
+        // The samples are drawn in the new looks at once.
+        for (const Sample &sample : f.document().samples)
+            QCOMPARE(sample.color, groups.group(groups.indexOf(names.at(sample.row - 1))).color);
+        QCOMPARE(f.command("editUndo")->text(), undoCaption);
+        f.trigger("editUndo");
+        QCOMPARE(looks(), before);
     }
 
     void pasteModeShowsInTheStatusBar()
