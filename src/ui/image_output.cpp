@@ -3,6 +3,7 @@
 #include "render/document_drawing.h"
 #include "render/image_export.h"
 #include "render/qpainter_canvas.h"
+#include "ui/image_window.h"
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
@@ -147,8 +148,8 @@ bool printDocument(QPrinter &printer, const Document &document, const QString &f
 std::optional<ExportTarget> askExportTarget(QWidget *parent, int width)
 {
     const std::optional<FileChoice> choice =
-        chooseFile(parent, QStringLiteral("Export"),
-                   QStringLiteral("PNG image (*.png);;SVG picture (*.svg);;PDF document (*.pdf)"), FileDialogPurpose::Save);
+        chooseFile(parent, ImageWindow::tr("Export"),
+                   ImageWindow::tr("PNG image (*.png);;SVG picture (*.svg);;PDF document (*.pdf)"), FileDialogPurpose::Save);
     if (!choice)
         return std::nullopt;
     const QString &path = choice->name;
@@ -163,19 +164,19 @@ std::optional<ExportTarget> askExportTarget(QWidget *parent, int width)
             chosen += QStringLiteral(".png");
     }
     QDialog sizeDialog(parent);
-    sizeDialog.setWindowTitle(QStringLiteral("Export"));
+    sizeDialog.setWindowTitle(ImageWindow::tr("Export"));
     auto *form = new QFormLayout(&sizeDialog);
     auto *widthBox = new QSpinBox(&sizeDialog);
     widthBox->setObjectName(QStringLiteral("exportWidth"));
     widthBox->setRange(2, 20000);
     widthBox->setValue(width);
-    widthBox->setSuffix(QStringLiteral(" pixels"));
-    form->addRow(QStringLiteral("Width"), widthBox);
+    widthBox->setSuffix(ImageWindow::tr(" pixels"));
+    form->addRow(ImageWindow::tr("Width"), widthBox);
     auto *heightLabel = new QLabel(&sizeDialog);
-    const auto showHeight = [heightLabel](int w) { heightLabel->setText(QString::number(imageHeightFor(w)) + QStringLiteral(" pixels")); };
+    const auto showHeight = [heightLabel](int w) { heightLabel->setText(ImageWindow::tr("%1 pixels").arg(imageHeightFor(w))); };
     showHeight(widthBox->value());
     QObject::connect(widthBox, &QSpinBox::valueChanged, heightLabel, showHeight);
-    form->addRow(QStringLiteral("Height"), heightLabel);
+    form->addRow(ImageWindow::tr("Height"), heightLabel);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sizeDialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &sizeDialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &sizeDialog, &QDialog::reject);

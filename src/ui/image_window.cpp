@@ -64,9 +64,9 @@ ImageWindow::ImageWindow(ImageWindowHost host, QWidget *parent)
     connect(m_c.imageView, &ImageView::doubleClicked, this, &ImageWindow::imageDoubleClicked);
 
     // The image window is a window of its own: Undo and Redo need shortcuts here too.
-    m_undo = new QAction(QStringLiteral("Undo"), this);
+    m_undo = new QAction(tr("Undo"), this);
     m_undo->setObjectName(QStringLiteral("editUndo"));
-    m_redo = new QAction(QStringLiteral("Redo"), this);
+    m_redo = new QAction(tr("Redo"), this);
     m_redo->setObjectName(QStringLiteral("editRedo"));
     setUndoShortcuts(*m_undo, *m_redo);
     addActions({m_undo, m_redo});
@@ -427,7 +427,7 @@ quarvel::RenderFlags ImageWindow::shownParts() const
 void ImageWindow::warn(const QString &text)
 {
     if (m_host.prompt)
-        m_host.prompt->warn(text, QStringLiteral("Warning"));
+        m_host.prompt->warn(text, tr("Warning"));
 }
 
 } // namespace quarvel

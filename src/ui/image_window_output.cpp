@@ -64,7 +64,7 @@ bool ImageWindow::printTo(QPrinter &printer)
     const bool printed = printDocument(printer, *document, m_host.currentFileName ? m_host.currentFileName() : QString(),
                                        shownParts());
     if (!printed)
-        warn(QStringLiteral("The image could not be printed."));
+        warn(tr("The image could not be printed."));
     return printed;
 }
 
@@ -75,7 +75,7 @@ bool ImageWindow::exportTo(const QString &path, int width)
         return false;
     const std::optional<ExportFormat> format = exportFormatFromPath(path);
     if (!format) {
-        warn(QStringLiteral("Export needs a file name ending in .png, .svg or .pdf."));
+        warn(tr("Export needs a file name ending in .png, .svg or .pdf."));
         return false;
     }
     ExportOptions options;
@@ -83,7 +83,7 @@ bool ImageWindow::exportTo(const QString &path, int width)
     options.dpi = logicalDpiY();
     const QString problem = exportDocument(*document, path, *format, options);
     if (!problem.isEmpty()) {
-        warn(QStringLiteral("Error writing file: ") + problem);
+        warn(tr("Error writing file: %1").arg(problem));
         return false;
     }
     return true;
