@@ -20,6 +20,7 @@ public:
     std::optional<OpenChoice> chooseDocumentToOpen(QWidget *) override { return {}; }
     std::optional<QString> chooseSaveName(QWidget *, const QString &) override { return {}; }
     std::optional<QString> chooseTextFileToImport(QWidget *) override { return {}; }
+    std::optional<QString> chooseDataFileToImport(QWidget *) override { return {}; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return {}; }
 };
 
