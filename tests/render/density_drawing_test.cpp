@@ -15,6 +15,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 
 using namespace quarvel;
 using namespace quarvel::test;
@@ -179,4 +182,103 @@ TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourStrongestWhereItIsMostCro
     EXPECT_EQ(colourAt(8), qRgb(0, 0, 255));       // group B's only sample is its fullest
     EXPECT_EQ(colourAt(7), rgbOf(binColor(1, 5, rgbColor(255, 0, 0), doc->density)));
     EXPECT_GT(qGreen(colourAt(7)), 150);           // a lone sample of A is pale
+}
+
+TEST(DensityPicture, InTheSubtriangleViewNoBinIsDrawnOutsideTheQuadrilateral)
+{
+    // Samples spread over the whole triangle; the view shows only the default quadrilateral.
+    std::vector<std::array<std::string, 3>> texts;
+    for (int i = 1; i < 20; ++i) {
+        for (int j = 1; i + j < 20; ++j)
+            texts.push_back({std::to_string(i * 5 + 1), std::to_string(j * 5 + 1), std::to_string(100 - i * 5 - j * 5 - 2)});
+    }
+    auto doc = std::make_unique<Document>(UserLocale::point());
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        if (row >= doc->table.rowCount())
+            doc->table.setRowCount(row + 1);
+        doc->table.setCell(row, 1, QStringLiteral("A"));
+        for (int k = 0; k < 3; ++k)
+            doc->table.setCell(row, k + 2, QString::fromStdString(texts[r][static_cast<std::size_t>(k)]));
+    }
+    doc->buildGroups();
+    doc->evaluateSamples();
+    ASSERT_EQ(doc->validSamples(), static_cast<int>(texts.size()));
+    doc->diagramSettings.fullTriangle = 0;
+    doc->diagramSettings.drawLegend = 0;
+    doc->density.view = DensitySettings::View::InsteadOfSymbols;
+    doc->density.binsPerSide = 12;
+    doc->density.colorBar = false;
+
+    QImage image(500, imageHeightFor(500), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    DrawnDiagram drawn;
+    {
+        QPainterCanvas canvas(image);
+        drawn = drawDocument(*doc, canvas, image.width(), image.height());
+    }
+    const DiagramFrame frame(drawn.layout, doc->diagramSettings.clockwise == 1);
+    const std::array<std::uint32_t, 256> &map = viridisTable();
+    const auto isMapColour = [&](QRgb p) {
+        const std::uint32_t rgb = p & 0xFFFFFF;
+        return std::find(map.begin(), map.end(), rgb) != map.end();
+    };
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isMapColour(image.pixel(x, y)))
+                continue;
+            // A pixel of a cut bin may touch the border; one pixel farther out it must not.
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    near |= frame.insideClip(static_cast<float>(x + dx), static_cast<float>(y + dy));
+            }
+            ++(near ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(DensityPicture, DamagedSettingsDrawADefinedPicture)
+{
+    struct Case
+    {
+        const char *what;
+        DensitySettings settings;
+    };
+    DensitySettings unknownView;
+    unknownView.view = static_cast<DensitySettings::View>(7);
+    DensitySettings hugeBins;
+    hugeBins.view = DensitySettings::View::UnderSymbols;
+    hugeBins.binsPerSide = 1000000;
+    DensitySettings negativeBins = hugeBins;
+    negativeBins.binsPerSide = -3;
+    DensitySettings lostBar = hugeBins;
+    lostBar.binsPerSide = 0;
+    lostBar.colorBarX = NAN;
+    lostBar.colorBarY = INFINITY;
+    DensitySettings unknownScale = lostBar;
+    unknownScale.scale = static_cast<DensitySettings::Scale>(9);
+    unknownScale.groups = static_cast<DensitySettings::Groups>(9);
+    const Case cases[] = {{"unknown view", unknownView},
+                          {"a million bins", hugeBins},
+                          {"negative bins", negativeBins},
+                          {"bar position not a number", lostBar},
+                          {"unknown scale and groups", unknownScale}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = crowdedDocument();
+        doc->density = c.settings;
+        RecordingCanvas canvas(400, 307, 96);
+        const DrawnDiagram drawn = drawDocument(*doc, canvas, 400, 307);
+        if (!drawn.colourBar.isEmpty()) {
+            EXPECT_TRUE(QRect(0, 0, 400, 307).contains(drawn.colourBar));
+        }
+        for (const RecordingCanvas::Call &call : canvas.callsOf(RecordingCanvas::Op::Polygon)) {
+            for (const int v : call.args)
+                EXPECT_LT(std::abs(v), 2000);
+        }
+    }
 }
