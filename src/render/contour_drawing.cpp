@@ -73,6 +73,9 @@ void drawContours(Canvas &canvas, const SampleList &samples, const ContourSettin
     canvas.setPenStyle(PenStyle::Solid);
     canvas.setPenWidth(std::max(1, canvas.pixelsPerInch() / 96));
     for (const DiagramGroupContours &group : groups) {
+        // A triangle drawn from diamond data shows no lower triangle, nor its samples.
+        if (group.kind == Triangle::Lower && !frame.diamond)
+            continue;
         canvas.setPenColor(group.color);
         for (const ContourLevel &level : group.contours.levels) {
             for (const auto &line : level.lines)
