@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "core/number_format.h"
 #include "core/parallel.h"
+#include "core/readability_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +224,7 @@ void Document::evaluateSamples()
     for (std::size_t g = 0; g < styles.size(); ++g) {
         const Group &group = groupList.group(static_cast<int>(g));
         styles[g] = {group.color, group.symbolSize, static_cast<std::uint8_t>(group.symbol), group.visible,
-                     group.showLabels};
+                     group.showLabels, static_cast<std::uint8_t>(clampedOpacity(group.opacity))};
         styleIndexes[g] = samples.styleIndex(styles[g]);
     }
 

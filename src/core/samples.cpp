@@ -75,7 +75,8 @@ void SampleList::clear()
 std::size_t SampleList::StyleHash::operator()(const Style &s) const
 {
     const std::uint64_t a = (std::uint64_t(s.color) << 32) | static_cast<std::uint32_t>(s.symbolSize);
-    const std::uint64_t b = (std::uint64_t(s.symbol) << 16) | (std::uint64_t(s.visible) << 8) | s.showLabel;
+    const std::uint64_t b = (std::uint64_t(s.symbol) << 16) | (std::uint64_t(s.visible) << 8) | s.showLabel |
+                            (std::uint64_t(s.opacity) << 24);
     return std::hash<std::uint64_t>{}(a ^ (b * 0x9E3779B97F4A7C15ull));
 }
 
@@ -121,7 +122,8 @@ void SampleList::appendSample(Sample sample, std::string_view labelUtf8)
         }
         fillFromParts(rebuilt, *axes);
         if (sameBits(rebuilt, sample))
-            stored.style = styleIndex({sample.color, sample.symbolSize, sample.symbol, sample.visible, sample.showLabel});
+            stored.style = styleIndex({sample.color, sample.symbolSize, sample.symbol, sample.visible, sample.showLabel,
+                                        sample.opacity});
     }
     if (stored.style == kWhole) {
         stored.row = static_cast<std::int32_t>(m_whole.size());
@@ -150,6 +152,7 @@ Sample SampleList::operator[](int i) const
     sample.symbol = style.symbol;
     sample.visible = style.visible;
     sample.showLabel = style.showLabel;
+    sample.opacity = style.opacity;
     return sample;
 }
 
@@ -188,6 +191,7 @@ void SampleList::Stretch::add(const std::array<float, 3> &parts, Triangle kind, 
         sample.symbol = style.symbol;
         sample.visible = style.visible;
         sample.showLabel = style.showLabel;
+        sample.opacity = style.opacity;
         stored.row = static_cast<std::int32_t>(m_whole.size());
         m_whole.push_back(sample);
     }

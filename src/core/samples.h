@@ -37,6 +37,7 @@ struct Sample
     std::uint8_t symbol = 0;
     std::uint8_t visible = 1;
     std::uint8_t showLabel = 1;
+    std::uint8_t opacity = 100; // of the symbol, percent
 };
 
 // The valid samples in row order. A million of them must stay small, so each is kept in 24 bytes:
@@ -108,6 +109,7 @@ public:
         std::uint8_t symbol = 0;
         std::uint8_t visible = 1;
         std::uint8_t showLabel = 1;
+        std::uint8_t opacity = 100; // percent
         bool operator==(const Style &) const = default;
     };
     static constexpr std::uint16_t kWhole = 0xFFFF; // style of a sample kept in m_whole
@@ -142,7 +144,7 @@ public:
             if (stored.style == kWhole) {
                 const Sample &whole = m_whole[static_cast<std::size_t>(stored.row)];
                 drawn.percents = whole.percents;
-                drawn.style = {whole.color, whole.symbolSize, whole.symbol, whole.visible, whole.showLabel};
+                drawn.style = {whole.color, whole.symbolSize, whole.symbol, whole.visible, whole.showLabel, whole.opacity};
                 drawn.kind = whole.kind;
                 drawn.labelUtf8 = labelUtf8(whole);
             } else {

@@ -28,6 +28,9 @@ struct CanvasFont
     std::uint8_t charset = 1;
     std::int16_t style = 0; // 8 bold, 4 italic, 2 underline, 1 strike-out
     ColorRef color = 0;
+    // Percent: the text's ink lets this much less of what lies under it through (a group's
+    // symbols blend over each other).
+    std::int32_t opacity = 100;
     bool operator==(const CanvasFont &) const = default;
 };
 
@@ -78,7 +81,7 @@ public:
     virtual void bezier(std::span<const IntPoint, 4> points) = 0;
     virtual void ellipse(int left, int top, int right, int bottom) = 0;
 
-    // Selects the canvas's own font; its colour becomes the text colour.
+    // Selects the canvas's own font; its colour and opacity become the text's.
     virtual void setFont(const CanvasFont &font) = 0;
     virtual const CanvasFont &font() const = 0;
     // Selects a created font until the canvas font is selected again.

@@ -129,7 +129,7 @@ private:
     int advance(FontEntry &font, QStringView text); // textWidth in this font
     QPoint inkShift(FontEntry &font, QStringView text); // cached inkCentringShift of a substitute symbol
     // Null when too large to cache.
-    const Glyph *glyphFor(FontEntry &font, ColorRef color, QStringView text, char32_t code);
+    const Glyph *glyphFor(FontEntry &font, ColorRef color, int alpha, QStringView text, char32_t code);
     void compositeGlyph(int x, int y, const Glyph &glyph);
     // The image pixel of a canvas position, for the raster paths.
     QPoint imagePixel(int x, int y) const;
@@ -165,6 +165,7 @@ private:
     FontEntry *m_font = nullptr;
     bool m_created = false;
     ColorRef m_textColor = 0;
+    int m_textAlpha = 255; // of the selected canvas font's opacity
     bool m_opaqueText = true;
     CopyMode m_copyMode = CopyMode::Copy;
     std::vector<std::unique_ptr<FontEntry>> m_fonts;

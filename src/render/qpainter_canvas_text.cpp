@@ -81,6 +81,19 @@ QPainterCanvas::FontKey QPainterCanvas::keyOf(const CanvasFont &font) const
 
 namespace {
 
+// 100 % is 255, so that opaque text stays exactly as it was.
+int alphaOf(std::int32_t opacity)
+{
+    return (std::clamp(opacity, 0, 100) * 255 + 50) / 100;
+}
+
+QColor withAlpha(ColorRef color, int alpha)
+{
+    QColor c = toQColor(color);
+    c.setAlpha(alpha);
+    return c;
+}
+
 // Fonts that differ in colour only share their glyph outlines.
 bool sameShape(const CanvasFont &a, const CanvasFont &b)
 {
@@ -103,10 +116,12 @@ void QPainterCanvas::setFont(const CanvasFont &chosen)
     // previous font is kept at hand.
     if (m_canvasEntry && sameShape(font, m_canvasFont)) {
         m_canvasFont.color = font.color;
+        m_canvasFont.opacity = font.opacity;
     } else if (m_otherEntry && sameShape(font, m_otherFont)) {
         std::swap(m_canvasFont, m_otherFont);
         std::swap(m_canvasEntry, m_otherEntry);
         m_canvasFont.color = font.color;
+        m_canvasFont.opacity = font.opacity;
     } else {
         std::swap(m_canvasFont, m_otherFont);
         m_otherEntry = m_canvasEntry;
@@ -116,6 +131,7 @@ void QPainterCanvas::setFont(const CanvasFont &chosen)
     m_font = m_canvasEntry;
     m_created = false;
     m_textColor = font.color;
+    m_textAlpha = alphaOf(font.opacity);
 }
 
 void QPainterCanvas::selectCreatedFont(const CreatedFont &font)
@@ -193,10 +209,12 @@ int QPainterCanvas::textHeight(QStringView)
     return m_font->height;
 }
 
-const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef color, QStringView text,
+const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef color, int alpha, QStringView text,
                                                       char32_t code)
 {
-    const quint64 key = (quint64(code) << 32) | quint32(color & 0xFFFFFF);
+    // An opaque glyph keeps the key it always had; a see-through one is rasterised with its alpha,
+    // so that blending it source-over needs nothing more.
+    const quint64 key = (quint64(code) << 32) | (quint64(255 - alpha) << 24) | quint32(color & 0xFFFFFF);
     auto it = font.glyphs.find(key);
     if (it != font.glyphs.end())
         return &*it;
@@ -217,7 +235,7 @@ const QPainterCanvas::Glyph *QPainterCanvas::glyphFor(FontEntry &font, ColorRef 
         QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.setFont(font.font);
-        p.setPen(toQColor(color));
+        p.setPen(withAlpha(color, alpha));
         p.drawText(QPoint(-box.x(), -box.y() + font.ascent), shown);
     }
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
@@ -310,7 +328,7 @@ std::unique_ptr<Canvas::PreparedSymbol> QPainterCanvas::prepareSymbol(const Canv
     // The same choices as textOut makes for a canvas font.
     if (m_raster && text.size() == 1) {
         const QPoint shift = entry.mapsSymbols ? inkShift(entry, text) : QPoint();
-        if (const Glyph *glyph = glyphFor(entry, font.color, text, text[0].unicode()))
+        if (const Glyph *glyph = glyphFor(entry, font.color, alphaOf(font.opacity), text, text[0].unicode()))
             return std::make_unique<BlendedSymbol>(*this, font, text, width, height, *glyph, shift);
     }
     return std::make_unique<PreparedSymbol>(*this, font, text, width, height);
@@ -350,7 +368,7 @@ void QPainterCanvas::textOut(int x, int y, QStringView text)
     // A substitute symbol's ink moves to the centre of its cell, where the symbol font had it.
     const QPoint shift = m_font->mapsSymbols && single ? inkShift(*m_font, text) : QPoint();
     if (m_raster && single && !m_opaqueText && escapement == 0) {
-        if (const Glyph *glyph = glyphFor(*m_font, m_textColor, text, text[0].unicode())) {
+        if (const Glyph *glyph = glyphFor(*m_font, m_textColor, m_textAlpha, text, text[0].unicode())) {
             compositeGlyph(x + shift.x(), y + shift.y(), *glyph);
             return;
         }
@@ -365,7 +383,7 @@ void QPainterCanvas::textOut(int x, int y, QStringView text)
     if (m_opaqueText)
         m_painter.fillRect(QRect(0, 0, m_font->metrics.horizontalAdvance(shown), m_font->height),
                            toQColor(m_brushColor));
-    m_painter.setPen(toQColor(m_textColor));
+    m_painter.setPen(withAlpha(m_textColor, m_textAlpha));
     m_painter.drawText(QPoint(shift.x(), m_font->ascent + shift.y()), shown);
     m_painter.setTransform(QTransform::fromTranslate(m_origin.x(), m_origin.y()));
     m_painter.setPen(m_pen);

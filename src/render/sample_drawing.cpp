@@ -3,6 +3,8 @@
 
 #include "render/diagram_renderer.h"
 
+#include "core/readability_settings.h"
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -18,13 +20,15 @@ struct SymbolStyle
     ColorRef color = 0;
     std::int32_t size = 0;
     std::uint8_t symbol = 0;
+    std::uint8_t opacity = 100;
     std::unique_ptr<Canvas::PreparedSymbol> prepared; // null while the slot is free
     int halfWidth = 0;
     int halfHeight = 0;
 
     bool holds(const SampleList::Style &style) const
     {
-        return prepared && color == style.color && size == style.symbolSize && symbol == style.symbol;
+        return prepared && color == style.color && size == style.symbolSize && symbol == style.symbol &&
+               opacity == style.opacity;
     }
 };
 
@@ -42,10 +46,12 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
     CanvasFont symbolFont;
     symbolFont.face = m_settings.symbolFont.face();
     symbolFont.charset = 1;
-    const auto symbolFontFor = [&](std::int32_t sampleSize, ColorRef color) {
+    const auto symbolFontFor = [&](std::int32_t sampleSize, ColorRef color, std::int32_t opacity) {
         const int size = drawableFontSize(sampleSize);
         symbolFont.size = m_flags.halfSymbols ? size / 2 : size;
         symbolFont.color = color;
+        // A symbol copied with AND has no alpha to blend with.
+        symbolFont.opacity = convert ? kOpaque : opacity;
         return symbolFont;
     };
     CanvasFont labelFont;
@@ -63,7 +69,8 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         style.color = wanted.color;
         style.size = wanted.symbolSize;
         style.symbol = wanted.symbol;
-        style.prepared = symbolCanvas.prepareSymbol(symbolFontFor(wanted.symbolSize, wanted.color),
+        style.opacity = wanted.opacity;
+        style.prepared = symbolCanvas.prepareSymbol(symbolFontFor(wanted.symbolSize, wanted.color, wanted.opacity),
                                                     symbolText(wanted.symbol));
         style.halfWidth = static_cast<int>(0.5 * style.prepared->width() + 0.5);
         style.halfHeight = static_cast<int>(0.5 * style.prepared->height() + 0.5);
@@ -79,7 +86,7 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         }
         const std::uint32_t hash = static_cast<std::uint32_t>(sample.style.color) * 0x9E3779B1u +
                                    static_cast<std::uint32_t>(sample.style.symbolSize) * 0x85EBCA77u +
-                                   sample.style.symbol * 0xC2B2AE3Du;
+                                   sample.style.symbol * 0xC2B2AE3Du + sample.style.opacity * 0x27D4EB2Fu;
         SymbolStyle &style = keyed[hash >> 26];
         if (!style.holds(sample.style))
             prepare(style, sample.style);
@@ -143,7 +150,7 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
     });
 
     if (clippedLast) {
-        canvas.setFont(symbolFontFor(clippedLast->first, clippedLast->second));
+        canvas.setFont(symbolFontFor(clippedLast->first, clippedLast->second, kOpaque));
     } else if (drawnAny) {
         canvas.setFont(labelFont);
         if (lastLabelColor)
