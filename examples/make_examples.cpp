@@ -1,7 +1,7 @@
 // Writes the example documents shipped with Quarvel: a sandstone triangle with five groups,
 // sample labels and an overlay, and a water-chemistry diamond over four parts, whose data are made
 // up from a fixed seed, so every run writes the same files; and, given the folder of published
-// data sets, a soil-texture triangle and the cations of river waters in meq/L, read from those
+// data sets, a soil-texture triangle and the cations of groundwaters in meq/L, read from those
 // files as published through a column mapping, as the import does.
 //
 //     make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]
@@ -297,18 +297,19 @@ std::unique_ptr<Document> soilTexture(const QDir &realData)
     return document;
 }
 
-// River waters of the Llobregat basin by their cations, mg/L turned into meq/L by the mapping.
+// Groundwater of the Jianghan plain by its cations, mg/L turned into meq/L by the mapping, grouped
+// by the season of sampling.
 std::unique_ptr<Document> waterCations(const QDir &realData)
 {
     std::unique_ptr<Document> document =
-        importPublished(realData.filePath(QStringLiteral("llobregat-hydrochem/original/Hydrochem.txt")),
-                        {"Location", {"Ca/20.039", "Mg/12.1525", "Na/22.98977+K/39.0983"}, nullptr});
+        importPublished(realData.filePath(QStringLiteral("jianghan-groundwater/original/data_Yang_et_al_2020.csv")),
+                        {"Sampling season", {"Ca/20.039", "Mg/12.1525", "Na/22.98977+K/39.0983"}, nullptr});
     if (!document)
         return nullptr;
     colourGroups(*document, 10);
-    document->fileInfo = QStringLiteral("Example: Llobregat river basin waters, Otero et al. 2005 (R package "
-                                        "compositions, GPL). Parts: Ca/20.039, Mg/12.1525 and Na/22.98977 + "
-                                        "K/39.0983, mg/L as meq/L. Group: location.");
+    document->fileInfo = QStringLiteral("Example: Jianghan plain groundwater, 29 wells 1992-2014 (Yang et al. 2020). "
+                                        "Parts: Ca/20.039, Mg/12.1525 and Na/22.98977 + K/39.0983, mg/L as meq/L. "
+                                        "Group: sampling season.");
     return document;
 }
 
