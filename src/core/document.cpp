@@ -88,7 +88,8 @@ bool Document::mayClose(UserPrompt &prompt) const
 {
     if (!modified)
         return true;
-    return prompt.askOkCancel(QStringLiteral("Data not Saved. Close anyway?"), QStringLiteral("Warning"));
+    return prompt.askOkCancel(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Data not Saved. Close anyway?")),
+                              QStringLiteral(QT_TRANSLATE_NOOP("Messages", "Warning")));
 }
 
 } // namespace quarvel
