@@ -182,6 +182,7 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
         json.key("symbolSize").value(g.symbolSize);
         json.key("visible").value(static_cast<int>(g.visible));
         json.key("showLabels").value(static_cast<int>(g.showLabels));
+        json.key("opacity").value(clampedOpacity(g.opacity));
         json.key("count").value(g.count);
         json.key("means");
         writeArray(json, g.means);

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/density_options.h"
 #include "cli/document_json.h"
+#include "cli/group_style_options.h"
 #include "core/number_format.h"
 
 namespace quarvel {
@@ -34,11 +35,15 @@ const CommandSpec &infoCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
-        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + densityUsage() + QLatin1Char(' ') +
-                  inputUsage();
+        c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + groupStyleUsage() + QLatin1Char(' ') +
+                  densityUsage() + QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Prints a document's valid sample count, groups and rows with errors, or with --json "
                                    "the whole evaluated document.");
         c.options = {{QStringLiteral("--json"), QString(), QStringLiteral("print one JSON object instead of text")}};
+        for (const OptionSpec &o : groupStyleOptions()) {
+            c.options.push_back(o);
+            c.options.back().help += QStringLiteral(" (the groups as render would draw them)");
+        }
         for (const OptionSpec &o : densityOptions()) {
             c.options.push_back(o);
             c.options.back().help += QStringLiteral(" (with --json, the counts of the bins that hold samples)");
@@ -64,6 +69,8 @@ int runInfo(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     status = loadInput(line, loaded, err, infoCommand());
     if (!loaded.document)
         return status;
+    if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
+        return usageError(infoCommand(), problem, err);
     if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
         return usageError(infoCommand(), problem, err);
     if (line.has(QStringLiteral("--json"))) {

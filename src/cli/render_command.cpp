@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/contour_options.h"
 #include "cli/density_options.h"
+#include "cli/group_style_options.h"
 #include "render/image_export.h"
 
 namespace quarvel {
@@ -23,7 +24,7 @@ const CommandSpec &renderCommand()
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] "
                                  "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] ") +
-            densityUsage() + QLatin1Char(' ') + contourUsage() + QLatin1Char(' ') + inputUsage();
+            groupStyleUsage() + QLatin1Char(' ') + densityUsage() + QLatin1Char(' ') + contourUsage() + QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Draws the document's diagram as the image window does and writes it as PNG, SVG or "
                                    "PDF after the extension.");
         c.options = {
@@ -39,6 +40,8 @@ const CommandSpec &renderCommand()
                             "above %1 samples)")
                  .arg(kRasterSampleThreshold)},
         };
+        for (const OptionSpec &o : groupStyleOptions())
+            c.options.push_back(o);
         for (const OptionSpec &o : densityOptions())
             c.options.push_back(o);
         for (const OptionSpec &o : contourOptions())
@@ -92,6 +95,8 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     status = loadInput(line, loaded, err, renderCommand());
     if (status != ExitOk)
         return status;
+    if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
+        return usage(problem);
     if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
         return usage(problem);
     if (const QString problem = applyContourOptions(line, contourWords, *loaded.document); !problem.isEmpty())
