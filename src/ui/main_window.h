@@ -136,6 +136,7 @@ private:
     QList<QAction *> m_documentCommands;
     QList<QAction *> m_arrangeCommands;
     QList<QAction *> m_groupCommands; // "Distinct styles", "Show all labels", "Hide all labels"
+    QAction *m_densityAndContours = nullptr;
 
 public:
     // The commands by name, for the menus, the tool bar and the enabling rules.

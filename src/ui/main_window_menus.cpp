@@ -1,5 +1,6 @@
 #include "core/document_commands.h"
 #include "ui/data_window.h"
+#include "ui/density_dialog.h"
 #include "ui/help_commands.h"
 #include "ui/main_window.h"
 #include "ui/undo_actions.h"
@@ -127,6 +128,14 @@ void MainWindow::createActions()
         });
         m_groupCommands << action;
     }
+    m_densityAndContours = addCommand("densityAndContours", tr("Density and contours…"));
+    connect(m_densityAndContours, &QAction::triggered, this, [this] {
+        if (DataWindow *window = activeDataWindow())
+            run([this, window] {
+                DensityDialog dialog(this);
+                dialog.edit(window->document());
+            });
+    });
 
     c.windowShowImage = addCommand("windowShowImage", tr("Show Image"));
     c.windowCascade = addCommand("windowCascade", tr("&Cascade"));
@@ -157,7 +166,7 @@ void MainWindow::createActions()
                           c.windowClose,     c.windowShowImage,    c.showOptions,     c.optionsData,
                           c.dataOptions,     c.optionsTriangle,    c.optionsAxis,     c.optionsTicks,
                           c.optionsLegend,   c.optionsSubtriangle, c.optionsAdvanced};
-    m_documentCommands << m_groupCommands;
+    m_documentCommands << m_groupCommands << m_densityAndContours;
 }
 
 void MainWindow::createMenus()
@@ -196,6 +205,8 @@ void MainWindow::createMenus()
     options->addAction(c.dataOptions);
     options->addSeparator();
     options->addActions(m_groupCommands);
+    options->addSeparator();
+    options->addAction(m_densityAndContours);
     m_documentCommands << m_imageOptionsMenu->menuAction();
 
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
