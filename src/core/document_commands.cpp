@@ -369,6 +369,8 @@ bool chooseSymbol(Document &document, int group, const SymbolChoice &choice)
             value.symbolFont = *choice.symbolFont;
         if (choice.symbol)
             look.symbol = *choice.symbol;
+        if (choice.opacity)
+            look.opacity = clampedOpacity(*choice.opacity);
         if (!choice.symbolSize)
             return;
         if (choice.sizeForAllGroups) {

@@ -53,6 +53,8 @@ struct SymbolChoice
     // The size for the group (or every group); absent when only the face was asked.
     std::optional<std::int32_t> symbolSize;
     bool sizeForAllGroups = false;
+    // The group's opacity in percent; absent leaves it as it is.
+    std::optional<std::int32_t> opacity;
 };
 
 // Each returns whether a command was kept.

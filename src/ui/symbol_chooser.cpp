@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -118,6 +119,17 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     m_sizeForGroupOnly = new QCheckBox(tr("Each point can have a diferent size"), this);
     m_sizeForGroupOnly->setObjectName(QStringLiteral("sizeForGroupOnly"));
 
+    auto *opacityLabel = new QLabel(tr("Opacity"), this);
+    m_opacity = new QSpinBox(this);
+    m_opacity->setObjectName(QStringLiteral("opacity"));
+    m_opacity->setRange(0, kOpaque);
+    m_opacity->setSuffix(QStringLiteral(" %"));
+    opacityLabel->setBuddy(m_opacity);
+    auto *opacityRow = new QHBoxLayout;
+    opacityRow->addWidget(opacityLabel);
+    opacityRow->addWidget(m_opacity);
+    opacityRow->addStretch(1);
+
     auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
@@ -133,6 +145,7 @@ SymbolChooser::SymbolChooser(QWidget *parent) : QDialog(parent)
     auto *sizeColumn = new QVBoxLayout;
     sizeColumn->addWidget(m_sizeBox);
     sizeColumn->addWidget(m_sizeForGroupOnly);
+    sizeColumn->addLayout(opacityRow);
     sizeColumn->addStretch(1);
     auto *symbolAndSize = new QHBoxLayout;
     symbolAndSize->addWidget(m_symbolBox);
@@ -217,6 +230,7 @@ void SymbolChooser::load(const Document &document, int group)
     m_symbols->setFace(m_faces->currentText(), kListPoints);
     m_symbols->setCurrentEntry(g.symbol - SymbolList::kFirstCode);
     m_size->setValue(std::clamp(g.symbolSize, kSmallestSize, kLargestSize));
+    m_opacity->setValue(clampedOpacity(g.opacity));
     SymbolStyle style = m_preview->style();
     style.color = g.color;
     m_preview->setSymbol(style, m_preview->code());
@@ -268,6 +282,7 @@ void SymbolChooser::accept()
         choice.symbolSize = m_size->value();
         choice.sizeForAllGroups = !m_sizeForGroupOnly->isChecked();
     }
+    choice.opacity = m_opacity->value();
     m_choice = choice;
     QDialog::accept();
 }
@@ -276,6 +291,7 @@ void SymbolChooser::entryDoubleClicked(int entry)
 {
     undoable::SymbolChoice choice;
     choice.symbol = entry + SymbolList::kFirstCode;
+    choice.opacity = m_opacity->value();
     m_choice = choice;
     QDialog::accept();
 }

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 
 namespace quarvel {
 
@@ -21,7 +22,7 @@ class Document;
 class SymbolList;
 class SymbolPreview;
 
-// Chooses the symbol and size of one group and the document's symbol font, and hands the choice to
+// Chooses the symbol, size and opacity of one group and the document's symbol font, and hands the choice to
 // its caller, who changes the document. One instance serves the whole run and keeps its face, size
 // and check boxes between showings; showing it reloads them from the document and the group.
 class SymbolChooser : public QDialog
@@ -36,7 +37,7 @@ public:
     // Modal for group `group` of the document; the choice of OK or a double click, none after
     // Cancel.
     std::optional<undoable::SymbolChoice> chooseFor(const Document &document, int group);
-    // What showing does: face, symbol, size and colour from the document and the group. OK and a
+    // What showing does: face, symbol, size, colour and opacity from the document and the group. OK and a
     // double click then make the choice.
     void load(const Document &document, int group);
     // The choice of the last OK or double click since load; none after Cancel.
@@ -66,6 +67,7 @@ private:
     QLabel *m_sizeText = nullptr;
     SymbolPreview *m_preview = nullptr;
     QCheckBox *m_sizeForGroupOnly = nullptr;
+    QSpinBox *m_opacity = nullptr;
 };
 
 } // namespace quarvel

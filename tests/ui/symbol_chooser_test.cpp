@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +125,7 @@ private slots:
     void chooseForRunsModally();
     void enterPressesOk();
     void fitsASmallLaptopScreen();
+    void opacityIsStoredWithTheSymbol();
 };
 
 void SymbolChooserTest::showingLoadsTheGroupAndTheFont()
@@ -403,3 +405,51 @@ void SymbolChooserTest::fitsASmallLaptopScreen()
 
 QTEST_MAIN(SymbolChooserTest)
 #include "symbol_chooser_test.moc"
+
+// The opacity shows the group's own and is stored in the same step as the symbol, by OK and by a
+// double click alike.
+void SymbolChooserTest::opacityIsStoredWithTheSymbol()
+{
+    Document document(UserLocale::point());
+    fillThreeGroups(document);
+    document.groupList.group(0).opacity = 60;
+    SymbolChooser chooser;
+    Controls c(chooser);
+    auto *opacity = chooser.findChild<QSpinBox *>("opacity");
+    QVERIFY(opacity);
+    chooser.load(document, 0);
+    QCOMPARE(opacity->value(), 60);
+    chooser.load(document, 1);
+    QCOMPARE(opacity->value(), 100);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+
+    const auto typeOpacity = [opacity](const QString &text) {
+        opacity->setFocus();
+        QTest::keyClick(opacity, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(opacity, Qt::Key_Backspace);
+        QTest::keyClicks(opacity, text);
+    };
+    typeOpacity(QStringLiteral("40"));
+    clickEntry(c.symbols, 3);
+    QTest::mouseClick(c.ok, Qt::LeftButton);
+    applyChoice(chooser, document, 1);
+    QCOMPARE(document.groupList.group(1).opacity, 40);
+    QCOMPARE(document.groupList.group(1).symbol, 34);
+    QCOMPARE(document.history.count(), 1);
+    document.history.undo();
+    QCOMPARE(document.groupList.group(1).opacity, 100);
+    QCOMPARE(document.groupList.group(1).symbol, 109);
+
+    // A double click takes the opacity set before it; more than 100 cannot be typed.
+    chooser.load(document, 2);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    typeOpacity(QStringLiteral("250"));
+    QVERIFY(opacity->value() <= 100);
+    typeOpacity(QStringLiteral("15"));
+    QTest::mouseDClick(c.symbols, Qt::LeftButton, {}, c.symbols->entryRect(2).center());
+    applyChoice(chooser, document, 2);
+    QCOMPARE(document.groupList.group(2).opacity, 15);
+    QCOMPARE(document.groupList.group(0).opacity, 60);
+}
