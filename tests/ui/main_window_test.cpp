@@ -149,7 +149,8 @@ private slots:
                               "Sort data", "Recalculate", "-", "Update Triangle"}));
         QMenu *options = topMenu(window, "&Options");
         QCOMPARE(menuCaptions(options), (QStringList{"Image options", "Data options", "-", "Distinct styles",
-                                                     "Show all labels", "Hide all labels"}));
+                                                     "Show all labels", "Hide all labels", "-",
+                                                     "Density and contours…"}));
         QCOMPARE(menuCaptions(options->actions().at(0)->menu()),
                  (QStringList{"Triangle", "Data", "Axis", "Ticks and numbers", "Legend", "Subtriangle", "Advanced"}));
         QCOMPARE(menuCaptions(topMenu(window, "&Help")),
