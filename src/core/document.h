@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/applied_template.h"
 #include "core/diagram_geometry.h"
 #include "core/document_changes.h"
 #include "core/document_history.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,8 @@ public:
     std::int32_t selectedOverlay = -1;
     DensitySettings density;
     ContourSettings contours;
+    // The classification template the user applied, if any; saved with the other new settings.
+    std::optional<AppliedTemplate> appliedTemplate;
     // Saved settings that this version does not know (a later one wrote them), kept as read to be
     // saved again; empty when the file had none.
     QByteArray unknownSettings;

@@ -1,0 +1,71 @@
+#pragma once
+
+// Applying a classification template to a document, and what follows from it, as commands on the
+// document's history.
+
+#include "core/document.h"
+#include "core/overlay_object.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+namespace quarvel {
+
+// The template's parts against the document's data columns: for each template vertex
+// (TemplateVertex order) the data column 1..4 whose title matches one of the vertex's names (its
+// variable, its axis title, its axis name, or the name's first word, letter case and spaces
+// ignored), each column used once; 0 where none matches.
+std::array<std::int32_t, 4> suggestTemplateColumns(const ClassificationTemplate &definition,
+                                                   const DataSettings &dataSettings);
+
+struct TemplateApplyOptions
+{
+    // The data columns the user put on the template's vertices (TemplateVertex order; 1..4, each
+    // once; the down one 0 for a triangle).
+    std::array<std::int32_t, 4> columns{};
+    // Give the mapped columns the template's axis titles.
+    bool useTemplateTitles = true;
+    // Remove the overlay objects the document has before adding the template's.
+    bool replaceOverlay = true;
+    bool fillFields = true;
+};
+
+// The template's boundaries and names as overlay objects: each field edge once (shared edges are
+// drawn once), every line as straight pieces (dashed ones dashed), every named field's name as a
+// label centred on its label point. Lower-triangle points become weights below the base.
+// `layout` and `measure` centre the labels for that drawing; without them a label starts at its
+// point. `clockwise` is the document's axis direction (the overlay weights do not mirror).
+std::vector<OverlayObject> templateOverlay(const ClassificationTemplate &definition, bool clockwise,
+                                           const DiagramLayout *layout = nullptr,
+                                           const OverlayObject::MeasureLabel &measure = {});
+
+namespace undoable {
+
+inline const QString kApplyTemplateName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Apply template"));
+inline const QString kRemoveTemplateName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Remove template"));
+inline const QString kFillFieldsName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Fill fields"));
+inline const QString kGroupByFieldName = QStringLiteral(QT_TRANSLATE_NOOP("UndoCommand", "Group by field"));
+
+// One command: the diagram's kind, the columns on the axes (columnAxis), the titles when asked,
+// the overlay objects and the applied template; then evaluates and draws again. False (nothing
+// kept, document unchanged) when the columns are not a valid choice.
+bool applyTemplate(Document &document, std::shared_ptr<const ClassificationTemplate> definition,
+                   const TemplateApplyOptions &options, const DiagramLayout *layout = nullptr,
+                   const OverlayObject::MeasureLabel &measure = {});
+// Forgets the applied template (its overlay objects stay: they are the user's now).
+bool removeTemplate(Document &document);
+bool setFieldsFilled(Document &document, bool filled);
+// Each valid sample's row gets its field's name as its group label ("Unclassified" outside every
+// field), then the groups are built again. Rows that are no sample keep theirs.
+bool groupByField(Document &document);
+
+} // namespace undoable
+
+// The group label "Group by field" gives samples in no field.
+inline const QString kUnclassifiedName = QStringLiteral("Unclassified");
+
+} // namespace quarvel
