@@ -15,4 +15,7 @@ int firstRowOfGroup(const Document &document, int group);
 // the evaluation found it from the row's group label.
 std::vector<int> groupOfEachSample(const Document &document);
 
+// The grid column the evaluation read the samples' group labels from.
+int sampleGroupColumn(const Document &document);
+
 } // namespace quarvel

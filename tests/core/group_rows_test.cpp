@@ -61,3 +61,43 @@ TEST(FirstRowOfGroup, AGroupWhoseRowsAreGoneHasNone)
     doc.table.setCell(2, 1, QStringLiteral("A"));
     EXPECT_EQ(firstRowOfGroup(doc, group), -1);
 }
+
+TEST(GroupOfEachSample, GivesEachSampleTheGroupItsRowsLabelNames)
+{
+    struct Case
+    {
+        const char *name;
+        std::array<std::int32_t, 6> positions;
+        std::vector<QString> labels; // "-" marks a row that is no sample
+        std::vector<QString> groups; // of each sample, in order
+    };
+    const Case cases[] = {
+        {"repeated labels", {1, 2, 3, 4, 5, 6}, {"A", "B", "A", "A"}, {"A", "B", "A", "A"}},
+        {"letter case aside", {1, 2, 3, 4, 5, 6}, {"Basalt", "BASALT", "dacite", "basalt"}, {"Basalt", "Basalt", "dacite", "Basalt"}},
+        {"rows that are no sample", {1, 2, 3, 4, 5, 6}, {"A", "-", "B", "-", "A"}, {"A", "B", "A"}},
+        {"group column moved", {4, 1, 2, 3, 5, 6}, {"X", "Y", "x"}, {"X", "Y", "X"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc(UserLocale::point());
+        doc.dataSettings.columnPositions = c.positions;
+        doc.applyDataSettings();
+        const std::array<int, 6> columns = doc.dataSettings.gridColumns();
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            const bool sample = c.labels[i] != QStringLiteral("-");
+            doc.table.setCell(row, columns[0], sample ? c.labels[i] : QStringLiteral("N"));
+            // A part that is no number makes the row no sample.
+            doc.table.setCell(row, columns[1], sample ? QStringLiteral("1") : QStringLiteral("x"));
+            doc.table.setCell(row, columns[2], QStringLiteral("2"));
+            doc.table.setCell(row, columns[3], QStringLiteral("3"));
+        }
+        doc.updateTriangle();
+        const std::vector<int> groups = groupOfEachSample(doc);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            ASSERT_GE(groups[i], 0);
+            EXPECT_EQ(doc.groupList.name(groups[i]), c.groups[i]) << i;
+        }
+    }
+}
