@@ -65,6 +65,8 @@ struct ClassificationTemplate
     QString reference;
     QString source;
     QString licence;
+    // Remarks that come with the definition (how the numbers were made, caveats).
+    std::vector<QString> notes;
     // What each vertex stands for, as published ("Q (quartz)"), in TemplateVertex order; the down
     // vertex is empty for a triangle.
     std::array<QString, 4> axisNames;
