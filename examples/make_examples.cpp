@@ -1,8 +1,9 @@
 // Writes the example documents shipped with Quarvel: a sandstone triangle with five groups,
 // sample labels and an overlay, and a water-chemistry diamond over four parts, whose data are made
 // up from a fixed seed, so every run writes the same files; and, given the folder of published
-// data sets, a soil-texture triangle and the cations of groundwaters in meq/L, read from those
-// files as published through a column mapping, as the import does.
+// data sets, a soil-texture triangle, the cations of groundwaters in meq/L and the density of
+// twenty thousand more, read from those files as published through a column mapping, as the
+// import does.
 //
 //     make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]
 
@@ -313,6 +314,35 @@ std::unique_ptr<Document> waterCations(const QDir &realData)
     return document;
 }
 
+// Spanish groundwater by its cations: 20,506 analyses in two groups, which as symbols are one
+// solid mass along the triangle's left side. So the example draws their density on a logarithmic
+// scale instead of the symbols, with each group's contours and compositional mean over it.
+std::unique_ptr<Document> groundwaterDensity(const QDir &realData)
+{
+    // The file has no title row: columns ID, group, Ca, Mg, Na, K, HCO3, CO3, SO4, Cl in mg/L.
+    std::unique_ptr<Document> document =
+        importPublished(realData.filePath(QStringLiteral("spain-dpiper/original/Dataset_Fig5.txt")),
+                        {"#2", {"#3/20.039", "#4/12.1525", "#5/22.98977+#6/39.0983"}, nullptr});
+    if (!document)
+        return nullptr;
+    for (int row = 1; row < document->table.rowCount(); ++row) {
+        const QString group = document->table.cell(row, 1);
+        if (!group.isEmpty())
+            document->table.setCell(row, 1, QStringLiteral("Group ") + group);
+    }
+    setTitles(*document, {"Group label", "Ca", "Mg", "Na + K", "Down", "Sample label"});
+    document->updateTriangle(); // the groups under their new names, before they get their colours
+    document->density.view = DensitySettings::View::InsteadOfSymbols;
+    document->density.scale = DensitySettings::Scale::Log;
+    document->contours.on = true;
+    document->contours.showMean = true;
+    colourGroups(*document, 10);
+    document->fileInfo = QStringLiteral("Example: 20,506 Spanish groundwaters (IGME, D-Piper, GPL-3). Ca/20.039, "
+                                        "Mg/12.1525, Na/22.98977 + K/39.0983: mg/L as meq/L. Density (log scale), "
+                                        "each group's 50, 90, 95 % contours and mean: Options, Density and contours.");
+    return document;
+}
+
 bool save(const Document &document, const QString &path)
 {
     const SaveResult result = saveDocument(document, path);
@@ -344,8 +374,10 @@ int main(int argc, char *argv[])
     const QDir realData(QString::fromLocal8Bit(argv[2]));
     const std::unique_ptr<Document> soils = soilTexture(realData);
     const std::unique_ptr<Document> cations = waterCations(realData);
-    return soils && cations && save(*soils, folder.filePath(QStringLiteral("soil-texture.qvd")))
+    const std::unique_ptr<Document> density = groundwaterDensity(realData);
+    return soils && cations && density && save(*soils, folder.filePath(QStringLiteral("soil-texture.qvd")))
                    && save(*cations, folder.filePath(QStringLiteral("water-cations.qvd")))
+                   && save(*density, folder.filePath(QStringLiteral("groundwater-density.qvd")))
                ? 0
                : 1;
 }
