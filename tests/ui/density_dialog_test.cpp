@@ -3,6 +3,7 @@
 // values outside their ranges never reach the document.
 
 #include "ui/density_dialog.h"
+#include "options_test_support.h"
 #include "ui_fixture.h"
 
 #include <QCheckBox>
@@ -35,27 +36,8 @@ void whenModalShown(std::function<void(QWidget *)> answer)
     timer->start(10);
 }
 
-template <typename W>
-W *childOf(QWidget *dialog, const char *name)
-{
-    auto *child = dialog->findChild<W *>(QLatin1String(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
-void click(QWidget *dialog, const char *button)
-{
-    QTest::mouseClick(childOf<QPushButton>(dialog, button), Qt::LeftButton);
-}
-
-void clickCheckBox(QWidget *dialog, const char *name)
-{
-    auto *box = childOf<QCheckBox>(dialog, name);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
-}
-
-// Selects all of the field's text and types `text` over it, then leaves the field with Tab.
+// Types `text` over a spin box's or an edit's whole text and leaves the field with Tab, so that
+// the field takes what was typed as a user leaving it does.
 void typeInto(QWidget *field, const QString &text)
 {
     field->setFocus();
@@ -65,12 +47,14 @@ void typeInto(QWidget *field, const QString &text)
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
+void clickButton(QWidget *dialog, const char *name)
+{
+    click(controlOf<QAbstractButton>(dialog, name));
+}
+
 void choose(QWidget *dialog, const char *name, int index)
 {
-    auto *box = childOf<QComboBox>(dialog, name);
-    box->setFocus();
-    while (box->currentIndex() < index)
-        QTest::keyClick(box, Qt::Key_Down);
+    chooseEntry(controlOf<QComboBox>(dialog, name), index);
 }
 
 } // namespace
@@ -92,7 +76,7 @@ private slots:
         QString title;
         whenModalShown([&title](QWidget *dialog) {
             title = dialog->objectName() + " " + dialog->windowTitle();
-            click(dialog, "cancelButton");
+            clickButton(dialog, "cancelButton");
         });
         f.trigger("densityAndContours");
         QCOMPARE(title, QStringLiteral("densityDialog Density and contours"));
@@ -106,11 +90,11 @@ private slots:
         document.density.colorBarX = 0.5f; // placed by a drag earlier: the dialog keeps it
         whenModalShown([](QWidget *dialog) {
             choose(dialog, "densityView", 1);
-            typeInto(childOf<QSpinBox>(dialog, "binsPerSide"), "50");
+            typeInto(controlOf<QSpinBox>(dialog, "binsPerSide"), "50");
             choose(dialog, "densityScale", 1);
             choose(dialog, "densityGroups", 1);
-            clickCheckBox(dialog, "colorBar");
-            click(dialog, "okButton");
+            clickButton(dialog, "colorBar");
+            clickButton(dialog, "okButton");
         });
         f.trigger("densityAndContours");
         DensitySettings expected;
@@ -135,11 +119,11 @@ private slots:
         f.start();
         Document &document = f.document();
         whenModalShown([](QWidget *dialog) {
-            clickCheckBox(dialog, "contours");
-            typeInto(childOf<QLineEdit>(dialog, "contourShares"), "95, 25,50");
-            typeInto(childOf<QDoubleSpinBox>(dialog, "bandwidthScale"), "2.5");
-            clickCheckBox(dialog, "showMean");
-            click(dialog, "okButton");
+            clickButton(dialog, "contours");
+            typeInto(controlOf<QLineEdit>(dialog, "contourShares"), "95, 25,50");
+            typeInto(controlOf<QDoubleSpinBox>(dialog, "bandwidthScale"), "2.5");
+            clickButton(dialog, "showMean");
+            clickButton(dialog, "okButton");
         });
         f.trigger("densityAndContours");
         QVERIFY(document.contours.on);
@@ -153,8 +137,8 @@ private slots:
         // Both blocks changed: two steps, each taken back on its own.
         whenModalShown([](QWidget *dialog) {
             choose(dialog, "densityView", 2);
-            clickCheckBox(dialog, "contours");
-            click(dialog, "okButton");
+            clickButton(dialog, "contours");
+            clickButton(dialog, "okButton");
         });
         f.trigger("densityAndContours");
         QCOMPARE(document.history.count(), 3);
@@ -174,9 +158,9 @@ private slots:
         Document &document = f.document();
         whenModalShown([](QWidget *dialog) {
             choose(dialog, "densityView", 2);
-            clickCheckBox(dialog, "contours");
-            typeInto(childOf<QLineEdit>(dialog, "contourShares"), "10");
-            click(dialog, "cancelButton");
+            clickButton(dialog, "contours");
+            typeInto(controlOf<QLineEdit>(dialog, "contourShares"), "10");
+            clickButton(dialog, "cancelButton");
         });
         f.trigger("densityAndContours");
         QVERIFY(document.density.isDefault());
@@ -211,11 +195,11 @@ private slots:
         Document &document = f.document();
         QString labels;
         whenModalShown([&](QWidget *dialog) {
-            auto *spin = childOf<QAbstractSpinBox>(dialog, field.constData());
+            auto *spin = controlOf<QAbstractSpinBox>(dialog, field.constData());
             typeInto(spin, typed);
             for (QLabel *label : dialog->findChildren<QLabel *>())
                 labels += label->text() + "\n";
-            click(dialog, "okButton");
+            clickButton(dialog, "okButton");
         });
         f.trigger("densityAndContours");
         QVERIFY2(labels.contains(range), qPrintable(labels));
@@ -248,16 +232,16 @@ private slots:
         QFETCH(bool, good);
         DensityDialog dialog;
         dialog.show();
-        auto *shares = childOf<QLineEdit>(&dialog, "contourShares");
+        auto *shares = controlOf<QLineEdit>(&dialog, "contourShares");
         typeInto(shares, typed);
-        QCOMPARE(childOf<QPushButton>(&dialog, "okButton")->isEnabled(), good);
-        const QString rule = childOf<QLabel>(&dialog, "contourSharesRule")->text();
+        QCOMPARE(controlOf<QPushButton>(&dialog, "okButton")->isEnabled(), good);
+        const QString rule = controlOf<QLabel>(&dialog, "contourSharesRule")->text();
         QCOMPARE(rule.isEmpty(), good);
         if (!good)
             QVERIFY2(rule.contains("1 to 99") && rule.contains("8"), qPrintable(rule));
         // Mended, OK is back.
         typeInto(shares, "50");
-        QVERIFY(childOf<QPushButton>(&dialog, "okButton")->isEnabled());
+        QVERIFY(controlOf<QPushButton>(&dialog, "okButton")->isEnabled());
     }
 };
 
