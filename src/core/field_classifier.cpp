@@ -22,12 +22,12 @@ constexpr double kCell = 100.0 / kGrid;
 // fields, and the rules decide. Published vertices are given to six decimals, so a class line
 // drawn through them strays from the exact one by up to about 1e-6.
 constexpr double kOnEdge = 1e-5;
-// Cells are marked by the edges passing near them with this margin, well beyond kOnEdge, so that
-// an unmarked cell holds no point that is on an edge.
-constexpr double kMargin = 1e-4;
-// Sample percents are floats, good to about 1e-5 %: rounded to this step, data written on a class
+// Sample percents are floats, good to about 1e-5 %: rounded to 1e-4 %, data written on a class
 // line (0.45, 0.40, 0.15) lies on it again.
-constexpr double kSampleStep = 1e-4;
+constexpr double kSampleSteps = 10000; // per percent
+// Cells are marked by the edges passing near them with this margin, well beyond kOnEdge and what
+// rounding a sample moves it, so that an unmarked cell holds no point that is on an edge.
+constexpr double kMargin = 1e-3;
 
 constexpr std::int32_t kNoField = -1;
 
@@ -251,10 +251,10 @@ std::int16_t FieldClassifier::classify(TemplateTriangle triangle, double bottomL
     return m_index->resolve(grid, cell, bottomLeft, bottomRight, third);
 }
 
-std::vector<std::int16_t> FieldClassifier::classifySamples(const SampleList &samples) const
+std::vector<std::int16_t> FieldClassifier::classifySamples(const SampleList &samples, int threads) const
 {
     std::vector<std::int16_t> fields(static_cast<std::size_t>(samples.size()), kUnclassified);
-    const int count = threadsFor(samples.size(), 1 << 16);
+    const int count = threadsFor(samples.size(), 1 << 16, threads);
     inParallel(count, [&](int t) {
         const int first = stretchStart(samples.size(), count, t);
         std::int16_t *out = fields.data() + first;
@@ -262,11 +262,25 @@ std::vector<std::int16_t> FieldClassifier::classifySamples(const SampleList &sam
         // at the bottom-left corner, the right axis at the bottom-right one, the left axis at
         // the apex and the down axis at the lower tip (see upperSamplePixel and
         // lowerSamplePixel), and the template's vertices are those corners.
-        const auto snapped = [](float percent) { return std::round(percent / kSampleStep) * kSampleStep; };
+        const auto snapped = [](float percent) { return std::round(percent * kSampleSteps) / kSampleSteps; };
         samples.forEachSampleIn(first, stretchStart(samples.size(), count, t + 1), [&](const SampleList::Drawn &sample) {
             const bool upper = sample.kind == Triangle::Upper;
-            *out++ = classify(upper ? TemplateTriangle::Upper : TemplateTriangle::Lower, snapped(sample.percents[0]),
-                              snapped(sample.percents[2]), snapped(upper ? sample.percents[1] : sample.percents[3]));
+            const float bottomLeft = sample.percents[0], bottomRight = sample.percents[2];
+            const float third = upper ? sample.percents[1] : sample.percents[3];
+            // Most samples lie in a cell no edge comes near: rounding and scaling to 100 would move
+            // them far less than the cell's margin, so the cell answers as they are.
+            const Index::Grid &grid = m_index->grids[upper ? 0 : 1];
+            const double sum = double(bottomLeft) + bottomRight + third;
+            if (bottomLeft >= 0 && bottomRight >= 0 && third >= 0 && std::abs(sum - 100) < 1e-4 && !grid.empty) {
+                const double x = bottomRight + third * 0.5, y = third;
+                const std::int32_t cell = grid.cells[static_cast<std::size_t>(cellOf(y) * kGrid + cellOf(x))];
+                if (cell >= kNoField) {
+                    *out++ = static_cast<std::int16_t>(cell);
+                    return;
+                }
+            }
+            *out++ = classify(upper ? TemplateTriangle::Upper : TemplateTriangle::Lower, snapped(bottomLeft),
+                              snapped(bottomRight), snapped(third));
         });
     });
     return fields;

@@ -32,8 +32,9 @@ public:
 
     // One field per sample of the list, in list order. The template's vertices are the diagram's:
     // bottom-left the bottom axis, bottom-right the right axis, apex the left axis, down the down
-    // axis (the order the template command sets). Runs on every core for a large list.
-    std::vector<std::int16_t> classifySamples(const SampleList &samples) const;
+    // axis (the order the template command sets). Runs on every core for a large list, or on
+    // `threads` threads when that is above 0.
+    std::vector<std::int16_t> classifySamples(const SampleList &samples, int threads = 0) const;
 
 private:
     struct Index;

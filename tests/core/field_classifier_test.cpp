@@ -324,20 +324,25 @@ TEST(FieldClassifierTest, DiamondSamplesUseTheirTriangle)
 
 TEST(FieldClassifierTest, ALargeListSharedByThreadsMatchesOneByOne)
 {
+    // Percents on a 0.01 grid, many of them on class lines: the floats a list keeps must come back
+    // to the compositions as written.
     SampleList samples;
+    std::vector<std::array<double, 3>> written;
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> share(0, 100);
+    std::uniform_int_distribution<int> hundredths(0, 10000);
     const int count = 300000;
     for (int i = 0; i < count; ++i) {
-        Sample s;
-        float a = share(random), b = share(random);
-        if (a + b > 100) {
-            a = 100 - a;
-            b = 100 - b;
+        int a = hundredths(random), b = hundredths(random);
+        if (a + b > 10000) {
+            a = 10000 - a;
+            b = 10000 - b;
         }
+        written.push_back({a / 100.0, b / 100.0, (10000 - a - b) / 100.0});
+        const auto [fa, fb, fc] = written.back();
+        Sample s;
         s.kind = i % 3 == 0 ? Triangle::Lower : Triangle::Upper;
-        s.percents = s.kind == Triangle::Upper ? std::array<float, 4>{a, 100 - a - b, b, 0}
-                                               : std::array<float, 4>{a, 0, b, 100 - a - b};
+        s.percents = s.kind == Triangle::Upper ? std::array<float, 4>{float(fa), float(fc), float(fb), 0}
+                                               : std::array<float, 4>{float(fa), 0, float(fb), float(fc)};
         s.parts = s.percents;
         s.total = 100;
         s.row = i + 1;
@@ -346,16 +351,15 @@ TEST(FieldClassifierTest, ALargeListSharedByThreadsMatchesOneByOne)
     const FieldClassifier classifier(shipped("qapf-volcanic"));
     const std::vector<std::int16_t> fields = classifier.classifySamples(samples);
     ASSERT_EQ(fields.size(), static_cast<std::size_t>(count));
-    int classified = 0;
+    EXPECT_EQ(classifier.classifySamples(samples, 1), fields);
+    int onLines = 0;
     for (int i = 0; i < count; ++i) {
-        const Sample s = samples[i];
-        const bool upper = s.kind == Triangle::Upper;
-        const std::int16_t one = classifier.classify(upper ? TemplateTriangle::Upper : TemplateTriangle::Lower,
-                                                     s.percents[0], s.percents[2], upper ? s.percents[1] : s.percents[3]);
-        ASSERT_EQ(fields[static_cast<std::size_t>(i)], one) << i;
-        classified += one != FieldClassifier::kUnclassified;
+        const auto [a, b, c] = written[static_cast<std::size_t>(i)];
+        const TemplateTriangle triangle = i % 3 == 0 ? TemplateTriangle::Lower : TemplateTriangle::Upper;
+        ASSERT_EQ(fields[static_cast<std::size_t>(i)], classifier.classify(triangle, a, b, c)) << a << " " << b << " " << c;
+        onLines += c == 5 || c == 10 || c == 20 || c == 60 || c == 90 || a == b;
     }
-    EXPECT_EQ(classified, count);
+    EXPECT_GT(onLines, 100);
 }
 
 TEST(FieldCountsTest, CountsPerGroupWithUnclassifiedLast)
