@@ -173,8 +173,7 @@ QString fieldTitle(const ClassificationTemplate &definition, std::size_t index)
     return fieldWhere(static_cast<int>(index), definition.fields[index].name).chopped(2);
 }
 
-// Edges of the fields of one triangle, bucketed on a coarse grid so that a hostile file of many
-// vertices is checked in time near its size.
+// An edge of a field of one triangle.
 struct Edge
 {
     PlanePoint a, b;
@@ -183,127 +182,162 @@ struct Edge
     int count; // of its polygon's edges
 };
 
-void checkCrossings(const ClassificationTemplate &definition, const std::vector<std::vector<PlanePoint>> &plane,
-                    const std::vector<std::size_t> &fields)
-{
-    constexpr int kCells = 64;
-    std::vector<Edge> edges;
-    for (const std::size_t f : fields) {
-        const auto &polygon = plane[f];
-        const int n = static_cast<int>(polygon.size());
-        for (int i = 0; i < n; ++i)
-            edges.push_back({polygon[static_cast<std::size_t>(i)], polygon[static_cast<std::size_t>((i + 1) % n)],
-                             static_cast<int>(f), i, n});
-    }
-    std::vector<std::vector<int>> cells(kCells * kCells);
-    const auto cellOf = [](double v) { return std::clamp(static_cast<int>(v / 100 * kCells), 0, kCells - 1); };
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        const Edge &edge = edges[e];
-        const int x0 = cellOf(std::min(edge.a.x, edge.b.x) - kOverlapTolerance);
-        const int x1 = cellOf(std::max(edge.a.x, edge.b.x) + kOverlapTolerance);
-        const int y0 = cellOf(std::min(edge.a.y, edge.b.y) - kOverlapTolerance);
-        const int y1 = cellOf(std::max(edge.a.y, edge.b.y) + kOverlapTolerance);
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x)
-                cells[static_cast<std::size_t>(y * kCells + x)].push_back(static_cast<int>(e));
-        }
-    }
-    for (const std::vector<int> &cell : cells) {
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            const Edge &p = edges[static_cast<std::size_t>(cell[i])];
-            for (std::size_t j = i + 1; j < cell.size(); ++j) {
-                const Edge &q = edges[static_cast<std::size_t>(cell[j])];
-                if (p.field == q.field) {
-                    const int apart = std::abs(p.index - q.index);
-                    if (apart <= 1 || apart == p.count - 1)
-                        continue;
-                }
-                if (!templates::crossProperly(p.a, p.b, q.a, q.b, kOverlapTolerance))
-                    continue;
-                const std::size_t first = static_cast<std::size_t>(std::min(p.field, q.field));
-                const std::size_t second = static_cast<std::size_t>(std::max(p.field, q.field));
-                if (first == second)
-                    fail(QStringLiteral("%1: its polygon crosses itself (edges %2 and %3)")
-                             .arg(fieldTitle(definition, first))
-                             .arg(std::min(p.index, q.index) + 1)
-                             .arg(std::max(p.index, q.index) + 1));
-                fail(QStringLiteral("%1 and %2 overlap: their edges cross")
-                         .arg(fieldTitle(definition, first), fieldTitle(definition, second)));
-            }
-        }
-    }
-}
-
 struct Box
 {
     double left, bottom, right, top;
-    bool meets(const Box &other) const
-    {
-        return left < other.right - kOverlapTolerance && other.left < right - kOverlapTolerance
-               && bottom < other.top - kOverlapTolerance && other.bottom < top - kOverlapTolerance;
-    }
 };
 
-Box boxOf(const std::vector<PlanePoint> &polygon)
+// Whether the segment passes through the box widened by the tolerance (Liang-Barsky clipping).
+bool passesThrough(const Edge &edge, const Box &box)
 {
-    Box box{polygon.front().x, polygon.front().y, polygon.front().x, polygon.front().y};
-    for (const PlanePoint &p : polygon) {
-        box.left = std::min(box.left, p.x);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::min(box.bottom, p.y);
-        box.top = std::max(box.top, p.y);
-    }
-    return box;
+    const double dx = edge.b.x - edge.a.x, dy = edge.b.y - edge.a.y;
+    double t0 = 0, t1 = 1;
+    const auto clip = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const double pad = kOverlapTolerance;
+    return clip(-dx, edge.a.x - (box.left - pad)) && clip(dx, box.right + pad - edge.a.x)
+           && clip(-dy, edge.a.y - (box.bottom - pad)) && clip(dy, box.top + pad - edge.a.y);
 }
 
-// Whether some point of `a` (a vertex, the middle of an edge, or a point inside it) lies inside
-// `b`, away from b's edges. With no crossing edges, two fields whose insides meet show it so:
-// one holds a vertex or an edge of the other, or both are the same.
-bool reachesInto(const std::vector<PlanePoint> &a, PlanePoint inner, const std::vector<PlanePoint> &b)
+// Finds two edges that cross, splitting the plane into quarters where many edges meet, so that a
+// file of many vertices is checked in time near its size.
+void findCrossing(const ClassificationTemplate &definition, const std::vector<Edge> &edges, const std::vector<int> &here,
+                  const Box &box, int depth)
 {
-    const auto inside = [&](PlanePoint p) {
-        return templates::locate(p, b, kOverlapTolerance) == templates::Where::Inside;
-    };
-    if (inside(inner))
-        return true;
-    for (std::size_t i = 0, n = a.size(); i < n; ++i) {
-        const PlanePoint p = a[i], q = a[(i + 1) % n];
-        if (inside(p) || inside({(p.x + q.x) / 2, (p.y + q.y) / 2}))
-            return true;
+    constexpr std::size_t kFewEdges = 24;
+    constexpr int kDeepest = 12;
+    if (here.size() > kFewEdges && depth < kDeepest) {
+        const double midX = (box.left + box.right) / 2, midY = (box.bottom + box.top) / 2;
+        const Box quarters[4] = {{box.left, box.bottom, midX, midY}, {midX, box.bottom, box.right, midY},
+                                 {box.left, midY, midX, box.top}, {midX, midY, box.right, box.top}};
+        std::vector<int> inside;
+        for (const Box &quarter : quarters) {
+            inside.clear();
+            for (const int e : here) {
+                if (passesThrough(edges[static_cast<std::size_t>(e)], quarter))
+                    inside.push_back(e);
+            }
+            findCrossing(definition, edges, inside, quarter, depth + 1);
+        }
+        return;
     }
-    return false;
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        const Edge &p = edges[static_cast<std::size_t>(here[i])];
+        for (std::size_t j = i + 1; j < here.size(); ++j) {
+            const Edge &q = edges[static_cast<std::size_t>(here[j])];
+            if (p.field == q.field) {
+                const int apart = std::abs(p.index - q.index);
+                if (apart <= 1 || apart == p.count - 1)
+                    continue;
+            }
+            if (!templates::crossProperly(p.a, p.b, q.a, q.b, kOverlapTolerance))
+                continue;
+            const std::size_t first = static_cast<std::size_t>(std::min(p.field, q.field));
+            const std::size_t second = static_cast<std::size_t>(std::max(p.field, q.field));
+            if (first == second)
+                fail(QStringLiteral("%1: its polygon crosses itself (edges %2 and %3)")
+                         .arg(fieldTitle(definition, first))
+                         .arg(std::min(p.index, q.index) + 1)
+                         .arg(std::max(p.index, q.index) + 1));
+            fail(QStringLiteral("%1 and %2 overlap: their edges cross")
+                     .arg(fieldTitle(definition, first), fieldTitle(definition, second)));
+        }
+    }
+}
+
+// With no edges crossing, two fields overlap exactly when, between two heights at which vertices
+// lie, a horizontal line runs through both at once; the order of the edges does not change
+// between such heights, so one line through the middle of each stretch is enough.
+void findOverlap(const ClassificationTemplate &definition, const std::vector<Edge> &edges)
+{
+    std::vector<double> heights;
+    for (const Edge &edge : edges)
+        heights.push_back(edge.a.y);
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    std::vector<int> order(edges.size());
+    for (std::size_t e = 0; e < edges.size(); ++e)
+        order[e] = static_cast<int>(e);
+    const auto low = [&](int e) { return std::min(edges[static_cast<std::size_t>(e)].a.y, edges[static_cast<std::size_t>(e)].b.y); };
+    const auto high = [&](int e) { return std::max(edges[static_cast<std::size_t>(e)].a.y, edges[static_cast<std::size_t>(e)].b.y); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return low(a) < low(b); });
+
+    struct Crossing
+    {
+        double x;
+        int field;
+    };
+    struct Span
+    {
+        double from, to;
+        int field;
+    };
+    std::vector<int> active;
+    std::vector<Crossing> crossings;
+    std::vector<Span> spans;
+    std::size_t next = 0;
+    for (std::size_t h = 0; h + 1 < heights.size(); ++h) {
+        const double y = (heights[h] + heights[h + 1]) / 2;
+        while (next < order.size() && low(order[next]) < y)
+            active.push_back(order[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](int e) { return high(e) <= y; }), active.end());
+        crossings.clear();
+        for (const int e : active) {
+            const Edge &edge = edges[static_cast<std::size_t>(e)];
+            crossings.push_back({edge.a.x + (y - edge.a.y) * (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y), edge.field});
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing &a, const Crossing &b) {
+            return a.field != b.field ? a.field < b.field : a.x < b.x;
+        });
+        spans.clear();
+        for (std::size_t k = 0; k + 1 < crossings.size();) {
+            if (crossings[k].field != crossings[k + 1].field) {
+                ++k; // rounding left a field an odd count here: its last crossing is passed over
+                continue;
+            }
+            spans.push_back({crossings[k].x, crossings[k + 1].x, crossings[k].field});
+            k += 2;
+        }
+        std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
+        const Span *reaching = nullptr;
+        for (const Span &span : spans) {
+            if (reaching && span.from < reaching->to - kOverlapTolerance && span.field != reaching->field)
+                fail(QStringLiteral("%1 and %2 overlap")
+                         .arg(fieldTitle(definition, static_cast<std::size_t>(std::min(span.field, reaching->field))),
+                              fieldTitle(definition, static_cast<std::size_t>(std::max(span.field, reaching->field)))));
+            if (!reaching || span.to > reaching->to)
+                reaching = &span;
+        }
+    }
 }
 
 void checkOverlaps(const ClassificationTemplate &definition)
 {
-    std::vector<std::vector<PlanePoint>> plane;
-    plane.reserve(definition.fields.size());
-    for (const TemplateField &field : definition.fields)
-        plane.push_back(planePolygon(field.polygon));
     for (const TemplateTriangle triangle : {TemplateTriangle::Upper, TemplateTriangle::Lower}) {
-        std::vector<std::size_t> fields;
+        std::vector<Edge> edges;
         for (std::size_t f = 0; f < definition.fields.size(); ++f) {
-            if (definition.fields[f].triangle == triangle)
-                fields.push_back(f);
+            const TemplateField &field = definition.fields[f];
+            if (field.triangle != triangle)
+                continue;
+            const std::vector<PlanePoint> polygon = planePolygon(field.polygon);
+            const int n = static_cast<int>(polygon.size());
+            for (int i = 0; i < n; ++i)
+                edges.push_back({polygon[static_cast<std::size_t>(i)], polygon[static_cast<std::size_t>((i + 1) % n)],
+                                 static_cast<int>(f), i, n});
         }
-        checkCrossings(definition, plane, fields);
-        std::vector<Box> boxes;
-        std::vector<PlanePoint> inner;
-        for (const std::size_t f : fields) {
-            boxes.push_back(boxOf(plane[f]));
-            inner.push_back(templates::interiorPoint(plane[f]));
-        }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            for (std::size_t j = i + 1; j < fields.size(); ++j) {
-                if (!boxes[i].meets(boxes[j]))
-                    continue;
-                const auto &a = plane[fields[i]];
-                const auto &b = plane[fields[j]];
-                if (reachesInto(a, inner[i], b) || reachesInto(b, inner[j], a))
-                    fail(QStringLiteral("%1 and %2 overlap")
-                             .arg(fieldTitle(definition, fields[i]), fieldTitle(definition, fields[j])));
-            }
-        }
+        std::vector<int> all(edges.size());
+        for (std::size_t e = 0; e < edges.size(); ++e)
+            all[e] = static_cast<int>(e);
+        findCrossing(definition, edges, all, {0, 0, 100, 100}, 0);
+        findOverlap(definition, edges);
     }
 }
 
