@@ -9,13 +9,10 @@ of wall time and of peak memory (the process's largest resident set).
 import argparse
 import os
 import random
-import statistics
-import subprocess
 import tempfile
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-GROUPS = ["Basalt", "Andesite", "Dacite", "Rhyolite", "Trachyte"]
+from compare_common import GROUPS, HERE, goal_notes, medians
+
 # Seconds and MB that quarvel-cli render --density should stay within, by rows.
 GOALS = {1000000: (0.25, None), 10000000: (2.0, 1536)}
 
@@ -35,23 +32,6 @@ def write_table(path, rows):
                 out.write("".join(chunk))
                 chunk = []
         out.write("".join(chunk))
-
-
-def run_once(command):
-    """Wall seconds, peak resident MB and processor seconds of one whole process."""
-    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
-    start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"failed: {' '.join(command)}")
-    return seconds, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
-
-
-def medians(command, runs):
-    results = [run_once(command) for _ in range(runs)]
-    return tuple(statistics.median(r[i] for r in results) for i in range(3))
 
 
 def main():
@@ -79,12 +59,7 @@ def main():
             else:
                 line += f" {'':>13} {'':>7}"
             goal_s, goal_mb = GOALS.get(rows, (None, None))
-            notes = []
-            if goal_s:
-                notes.append(f"{'ok' if d_s <= goal_s else 'OVER'} (<= {goal_s} s)")
-            if goal_mb:
-                notes.append(f"{'ok' if d_mb <= goal_mb else 'OVER'} (<= {goal_mb} MB)")
-            print(f"{line}  {', '.join(notes)}", flush=True)
+            print(f"{line}  {goal_notes(d_s, d_mb, goal_s, goal_mb)}", flush=True)
             os.remove(table)
 
 

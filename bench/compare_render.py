@@ -9,13 +9,11 @@ quarvel-cli. Prints medians of wall time and of peak memory (the process's large
 import argparse
 import os
 import random
-import statistics
 import subprocess
 import tempfile
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-GROUPS = ["Basalt", "Andesite", "Dacite", "Rhyolite", "Trachyte"]
+from compare_common import GROUPS, HERE, goal_notes, medians
+
 # Seconds and MB that quarvel-cli render should stay within, by rows.
 GOALS = {5: (0.060, None), 100000: (0.100, None), 1000000: (0.300, 120)}
 
@@ -28,32 +26,9 @@ def write_table(path, rows):
             out.write(f"{rng.choice(GROUPS)}\t{parts}\n")
 
 
-def run_once(command):
-    """Wall seconds, peak resident MB and processor seconds of one whole process."""
-    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
-    start = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        raise SystemExit(f"failed ({child.returncode}): {' '.join(command)}")
-    return seconds, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
-
-
-def medians(command, runs):
-    results = [run_once(command) for _ in range(runs)]
-    return tuple(statistics.median(r[i] for r in results) for i in range(3))
-
-
 def verdict(rows, seconds, megabytes):
     goal_seconds, goal_mb = GOALS.get(rows, (None, None))
-    notes = []
-    if goal_seconds is not None:
-        notes.append(f"{'ok' if seconds <= goal_seconds else 'OVER'} (<= {goal_seconds:.3f} s)")
-    if goal_mb is not None:
-        notes.append(f"{'ok' if megabytes <= goal_mb else 'OVER'} (<= {goal_mb} MB)")
-    return ", ".join(notes)
+    return goal_notes(seconds, megabytes, goal_seconds, goal_mb, ".3f")
 
 
 def main():
