@@ -1,6 +1,7 @@
 // Contours of 100,000 samples in five groups: the estimate alone and the image window's whole
 // drawing (drawDocument onto its image) with the contours, the means and the symbols, against the
-// same drawing without contours. With --write the samples go to a TAB file (group and three
+// same drawing without contours, and the window's redraw that reuses the lines of the drawing
+// before. With --write the samples go to a TAB file (group and three
 // parts) for quarvel-cli render --contours and bench/contours_python.py.
 //   bench_contours [samples] [--runs N] [--width W] [--write FILE]
 
@@ -9,6 +10,7 @@
 #include "core/contours.h"
 #include "core/document.h"
 #include "render/document_drawing.h"
+#include "render/drawing_cache.h"
 #include "render/qpainter_canvas.h"
 
 #include <QFile>
@@ -91,17 +93,26 @@ int main(int argc, char **argv)
     doc.contours.showMean = true;
     const double estimate = bench::medianSeconds(runs, {}, [&] { contoursForSamples(doc.samples, doc.contours); });
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    const auto drawing = [&](bool contours) {
+    DrawingCache cache;
+    const auto drawing = [&](bool contours, bool redraw) {
         doc.contours.on = contours;
+        RenderFlags flags;
+        if (redraw) {
+            flags.cache = &cache;
+            QPainterCanvas canvas(image);
+            drawDocument(doc, canvas, width, height, flags);
+        }
         return bench::medianSeconds(runs, [&] { image.fill(Qt::white); }, [&] {
             QPainterCanvas canvas(image);
-            drawDocument(doc, canvas, width, height);
+            drawDocument(doc, canvas, width, height, flags);
         });
     };
-    const double with = drawing(true);
-    const double without = drawing(false);
-    std::printf("%10s %8s %12s %16s %16s   (medians of %d runs, image %d x %d)\n", "samples", "groups",
-                "estimate s", "with contours s", "without s", runs, width, height);
-    std::printf("%10d %8d %12.4f %16.4f %16.4f\n", doc.validSamples(), doc.groupList.size(), estimate, with, without);
+    const double with = drawing(true, false);
+    const double redraw = drawing(true, true);
+    const double without = drawing(false, false);
+    std::printf("%10s %8s %12s %16s %16s %16s   (medians of %d runs, image %d x %d)\n", "samples", "groups",
+                "estimate s", "with contours s", "redraw s", "without s", runs, width, height);
+    std::printf("%10d %8d %12.4f %16.4f %16.4f %16.4f\n", doc.validSamples(), doc.groupList.size(), estimate, with,
+                redraw, without);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The density view at a million samples: counting the bins alone, and the image window's whole
-// drawing (drawDocument onto its image) with the density instead of and under the symbols.
+// drawing (drawDocument onto its image) with the density instead of and under the symbols, each
+// drawn afresh and as the window redraws it (the counts kept from the drawing before).
 //   bench_density [rows ...] [--runs N] [--width W]
 
 #include "bench_common.h"
@@ -8,6 +9,7 @@
 #include "core/density.h"
 #include "core/document.h"
 #include "render/document_drawing.h"
+#include "render/drawing_cache.h"
 #include "render/qpainter_canvas.h"
 
 #include <QGuiApplication>
@@ -39,8 +41,9 @@ int main(int argc, char **argv)
         sizes = {100000, 1000000};
     const int height = imageHeightFor(width);
 
-    std::printf("%10s %12s %14s %14s %14s   (medians of %d runs, image %d x %d)\n", "samples", "counting s",
-                "instead s", "under s", "symbols s", runs, width, height);
+    std::printf("%10s %12s %14s %14s %16s %14s %14s   (medians of %d runs, image %d x %d)\n", "samples",
+                "counting s", "instead s", "under s", "instead redraw s", "under redraw s", "symbols s", runs, width,
+                height);
     for (const int rows : sizes) {
         Document doc(UserLocale::point());
         bench::fillTable(doc, rows, {});
@@ -52,17 +55,27 @@ int main(int argc, char **argv)
             countDensity(doc.samples, {}, 60, DensitySettings::Groups::Together);
         });
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        const auto drawing = [&](DensitySettings::View view) {
+        DrawingCache cache;
+        const auto drawing = [&](DensitySettings::View view, bool redraw) {
             doc.density.view = view;
+            RenderFlags flags;
+            if (redraw) {
+                flags.cache = &cache;
+                QPainterCanvas canvas(image);
+                drawDocument(doc, canvas, width, height, flags);
+            }
             return bench::medianSeconds(runs, [&] { image.fill(Qt::white); }, [&] {
                 QPainterCanvas canvas(image);
-                drawDocument(doc, canvas, width, height);
+                drawDocument(doc, canvas, width, height, flags);
             });
         };
-        const double instead = drawing(DensitySettings::View::InsteadOfSymbols);
-        const double under = drawing(DensitySettings::View::UnderSymbols);
-        const double symbols = drawing(DensitySettings::View::Off);
-        std::printf("%10d %12.4f %14.4f %14.4f %14.4f\n", doc.validSamples(), counting, instead, under, symbols);
+        const double instead = drawing(DensitySettings::View::InsteadOfSymbols, false);
+        const double under = drawing(DensitySettings::View::UnderSymbols, false);
+        const double insteadRedraw = drawing(DensitySettings::View::InsteadOfSymbols, true);
+        const double underRedraw = drawing(DensitySettings::View::UnderSymbols, true);
+        const double symbols = drawing(DensitySettings::View::Off, false);
+        std::printf("%10d %12.4f %14.4f %14.4f %16.4f %14.4f %14.4f\n", doc.validSamples(), counting, instead, under,
+                    insteadRedraw, underRedraw, symbols);
     }
     return 0;
 }

@@ -101,27 +101,49 @@ bool BinGrid::isBin(int bins, int slot)
     return slot % 2 == 0 ? place <= bins - 1 - row : place <= bins - 2 - row;
 }
 
+namespace {
+
+// A grid's numbers as the counting loop needs them, so that a sample costs a few multiplications
+// and no calls.
+struct SlotFinder
+{
+    int bins = 0;
+    float n = 0;
+    float scale = 0;
+    Weights origin{};
+
+    explicit SlotFinder(const BinGrid &grid)
+        : bins(grid.bins), n(static_cast<float>(grid.bins)), scale(static_cast<float>(grid.bins) / grid.side),
+          origin(grid.origin)
+    {
+    }
+
+    int slotOf(float lowerLeft, float lowerRight, float apex) const
+    {
+        if (bins <= 0)
+            return -1;
+        const float ll = (lowerLeft - origin[0]) * scale;
+        const float lr = (lowerRight - origin[1]) * scale;
+        const float ap = (apex - origin[2]) * scale;
+        // Rounding puts a sample on a side a hair outside; farther out it is no sample of this grid.
+        const float slack = -1e-3f;
+        if (!(ll >= slack && lr >= slack && ap >= slack && ll <= n - slack && lr <= n - slack && ap <= n - slack))
+            return -1;
+        // The weights are above -1 here, so truncating floors them once clamped to 0.
+        const int row = std::clamp(static_cast<int>(ap), 0, bins - 1);
+        const int place = std::clamp(static_cast<int>(ll), 0, bins - 1 - row);
+        const int upright = bins - 1 - row - place; // the lower-right floor of the upright bin
+        const int right = upright == 0 ? 0 : std::clamp(static_cast<int>(lr), upright - 1, upright);
+        const bool down = right < upright;
+        return 2 * (row * bins + place) + (down ? 1 : 0);
+    }
+};
+
+} // namespace
+
 int BinGrid::slotOf(float lowerLeft, float lowerRight, float apex) const
 {
-    if (bins <= 0)
-        return -1;
-    const float n = static_cast<float>(bins);
-    const float scale = n / side;
-    const float ll = (lowerLeft - origin[0]) * scale;
-    const float lr = (lowerRight - origin[1]) * scale;
-    const float ap = (apex - origin[2]) * scale;
-    // Rounding puts a sample on a side a hair outside; farther out it is no sample of this grid.
-    const float slack = -1e-3f;
-    if (!(ll >= slack && lr >= slack && ap >= slack && ll <= n - slack && lr <= n - slack && ap <= n - slack))
-        return -1;
-    const int row = std::clamp(static_cast<int>(std::floor(ap)), 0, bins - 1);
-    const int place = std::clamp(static_cast<int>(std::floor(ll)), 0, bins - 1 - row);
-    const int upright = bins - 1 - row - place; // the lower-right floor of the upright bin
-    const int right = row + place == bins - 1
-                          ? 0
-                          : std::clamp(static_cast<int>(std::floor(lr)), upright - 1, upright);
-    const bool down = right < upright;
-    return 2 * (row * bins + place) + (down ? 1 : 0);
+    return SlotFinder(*this).slotOf(lowerLeft, lowerRight, apex);
 }
 
 std::array<Weights, 3> BinGrid::corners(int slot) const
@@ -191,8 +213,10 @@ DensityMap countDensity(const SampleList &samples, const DensityArea &area, int 
                         DensitySettings::Groups groups, int threads)
 {
     DensityMap map = densityGrids(area, binsPerSide);
-    const std::size_t upperSlots = map.upper.empty() ? 0 : static_cast<std::size_t>(map.upper.slotCount());
-    const std::size_t lowerSlots = map.lower.empty() ? 0 : static_cast<std::size_t>(map.lower.slotCount());
+    const std::size_t upperSlotCount = map.upper.empty() ? 0 : static_cast<std::size_t>(map.upper.slotCount());
+    const std::size_t lowerSlotCount = map.lower.empty() ? 0 : static_cast<std::size_t>(map.lower.slotCount());
+    const SlotFinder upperSlots(map.upper);
+    const SlotFinder lowerSlots(map.lower);
     const bool perGroup = groups == DensitySettings::Groups::PerGroup;
 
     std::optional<Quadrilateral> clip;
@@ -224,7 +248,7 @@ DensityMap countDensity(const SampleList &samples, const DensityArea &area, int 
             std::size_t index = static_cast<std::size_t>(found - part.colors.begin());
             if (found == part.colors.end()) {
                 part.colors.push_back(color);
-                part.counts.emplace_back(upperSlots + lowerSlots, 0u);
+                part.counts.emplace_back(upperSlotCount + lowerSlotCount, 0u);
             }
             lastColor = color;
             last = part.counts[index].data();
@@ -235,7 +259,7 @@ DensityMap countDensity(const SampleList &samples, const DensityArea &area, int 
             if (!sample.style.visible)
                 return;
             const bool upper = sample.kind == Triangle::Upper;
-            if (upper ? upperSlots == 0 : lowerSlots == 0)
+            if (upper ? upperSlotCount == 0 : lowerSlotCount == 0)
                 return;
             // Picture weights: the counterclockwise axes mirror the diagram left to right.
             const float bottom = sample.percents[BottomAxis];
@@ -250,10 +274,10 @@ DensityMap countDensity(const SampleList &samples, const DensityArea &area, int 
                 if (!clip->contains(wlr - wll, apex))
                     return;
             }
-            const int slot = upper ? map.upper.slotOf(ll, lr, third) : map.lower.slotOf(ll, lr, third);
+            const int slot = upper ? upperSlots.slotOf(ll, lr, third) : lowerSlots.slotOf(ll, lr, third);
             if (slot < 0)
                 return;
-            ++countsFor(sample.style.color)[upper ? static_cast<std::size_t>(slot) : upperSlots + static_cast<std::size_t>(slot)];
+            ++countsFor(sample.style.color)[upper ? static_cast<std::size_t>(slot) : upperSlotCount + static_cast<std::size_t>(slot)];
         });
     });
 
@@ -264,15 +288,15 @@ DensityMap countDensity(const SampleList &samples, const DensityArea &area, int 
             auto layer = std::find_if(map.layers.begin(), map.layers.end(),
                                       [&](const DensityLayer &l) { return l.color == color; });
             if (layer == map.layers.end()) {
-                map.layers.push_back({color, std::vector<std::uint32_t>(upperSlots, 0u),
-                                      std::vector<std::uint32_t>(lowerSlots, 0u), 0, 0});
+                map.layers.push_back({color, std::vector<std::uint32_t>(upperSlotCount, 0u),
+                                      std::vector<std::uint32_t>(lowerSlotCount, 0u), 0, 0});
                 layer = map.layers.end() - 1;
             }
             const std::vector<std::uint32_t> &counts = part.counts[c];
-            for (std::size_t i = 0; i < upperSlots; ++i)
+            for (std::size_t i = 0; i < upperSlotCount; ++i)
                 layer->upper[i] += counts[i];
-            for (std::size_t i = 0; i < lowerSlots; ++i)
-                layer->lower[i] += counts[upperSlots + i];
+            for (std::size_t i = 0; i < lowerSlotCount; ++i)
+                layer->lower[i] += counts[upperSlotCount + i];
         }
     }
     for (DensityLayer &layer : map.layers) {

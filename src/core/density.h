@@ -56,6 +56,7 @@ struct DensityArea
     bool clockwise = true;
     // The subtriangle view's corners (weights of the whole triangle); unset on the whole diagram.
     std::optional<ClipCorners> clip;
+    bool operator==(const DensityArea &) const = default;
 };
 
 struct DensityLayer

@@ -1,5 +1,7 @@
 #include "render/contour_drawing.h"
 
+#include "render/drawing_cache.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -63,12 +65,15 @@ void drawMean(Canvas &canvas, const DiagramFrame &frame, Triangle kind, const Co
 } // namespace
 
 void drawContours(Canvas &canvas, const SampleList &samples, const ContourSettings &settings,
-                  const DiagramFrame &frame, bool clip)
+                  const DiagramFrame &frame, bool clip, DrawingCache *cache)
 {
     const ContourSettings s = settings.clamped();
     if (!s.on || samples.empty())
         return;
-    const auto groups = contoursForSamples(samples, s);
+    std::vector<DiagramGroupContours> own;
+    if (!cache)
+        own = contoursForSamples(samples, s);
+    const std::vector<DiagramGroupContours> &groups = cache ? cache->contours(samples, s) : own;
     canvas.setPenMode(PenMode::Copy);
     canvas.setPenStyle(PenStyle::Solid);
     canvas.setPenWidth(std::max(1, canvas.pixelsPerInch() / 96));

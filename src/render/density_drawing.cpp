@@ -1,6 +1,7 @@
 #include "render/density_drawing.h"
 
 #include "render/color_map.h"
+#include "render/drawing_cache.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,7 +48,7 @@ PixelPolygon clippedToQuadrilateral(PixelPolygon polygon, const std::array<Point
 } // namespace
 
 DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &settings, const DiagramFrame &frame,
-                             const std::optional<ClipCorners> &clip)
+                             const std::optional<ClipCorners> &clip, DrawingCache *cache)
 {
     DensityArea area;
     area.diamond = frame.diamond;
@@ -59,6 +60,8 @@ DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &s
         const float side = grids.upper.empty() ? grids.lower.side : grids.upper.side;
         bins = automaticBins(side / 100 * frame.width);
     }
+    if (cache)
+        return cache->density(samples, area, bins, settings.groups);
     return countDensity(samples, area, bins, settings.groups);
 }
 

@@ -10,11 +10,14 @@
 
 namespace quarvel {
 
+class DrawingCache;
+
 // The counts a drawing's density layer shows, for a frame as drawn: bins over the triangle (and
 // the diamond's lower one), or over the visible part in the subtriangle view (clip set), as many
 // per side as the settings say or, set to automatic, about 14 pixels a bin.
+// With a cache, counts kept from an earlier drawing of the same grid are reused.
 DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &settings, const DiagramFrame &frame,
-                             const std::optional<ClipCorners> &clip);
+                             const std::optional<ClipCorners> &clip, DrawingCache *cache = nullptr);
 
 // A bin's colour: the map's colour for its place on the scale; per group, the group's colour
 // over white, paler the fewer samples (a fifth of its strength for a single one).

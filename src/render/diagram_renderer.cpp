@@ -99,7 +99,7 @@ DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight
     if (density) {
         const DensitySettings densitySettings = m_flags.density->clamped();
         m_density = densityForDrawing(samples, densitySettings, m_frame,
-                                      full() ? std::nullopt : std::optional<ClipCorners>(clipCorners));
+                                      full() ? std::nullopt : std::optional<ClipCorners>(clipCorners), m_flags.cache);
         drawDensity(m_canvas, *m_density, densitySettings, m_frame, !full());
         m_canvas.setPenStyle(PenStyle::Solid);
         m_canvas.setBrushColor(0xFFFFFF);

@@ -19,6 +19,8 @@
 
 namespace quarvel {
 
+class DrawingCache;
+
 // How a caller wants the diagram drawn.
 struct RenderFlags
 {
@@ -34,6 +36,9 @@ struct RenderFlags
     // The density view, drawn first over the cleared picture so that grid, outline, overlay and
     // samples stay on top; instead of the samples when it says so. Null or off: none.
     const DensitySettings *density = nullptr;
+    // The density's counts and the contours kept from the last drawing of the same samples;
+    // null: worked out afresh.
+    DrawingCache *cache = nullptr;
 };
 
 // The diagram renderer. Made for one drawing; its construction clears the canvas and draws grid,

@@ -52,7 +52,7 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
     }
     laySamplePicture(canvas, flags, width, height);
     drawContours(canvas, document.samples, document.contours, frame,
-                 document.diagramSettings.drawableCopy().fullTriangle == 0);
+                 document.diagramSettings.drawableCopy().fullTriangle == 0, flags.cache);
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
     QRect colourBar;

@@ -173,7 +173,9 @@ void ImageWindow::redraw()
     followSettings(document->diagramSettings);
     {
         QPainterCanvas canvas(m_image, logicalDpiY());
-        m_drawn = drawDocument(*document, canvas, imageWidth(), imageHeight(), shownParts());
+        quarvel::RenderFlags flags = shownParts();
+        flags.cache = &m_drawingCache;
+        m_drawn = drawDocument(*document, canvas, imageWidth(), imageHeight(), flags);
     }
     // Copied over the objects in place: a reference to one stays valid and sees it placed again.
     const std::vector<OverlayObject> placed = withPlacements(document->overlayList, m_drawn.overlayPixels);
@@ -191,7 +193,10 @@ void ImageWindow::redraw()
 void ImageWindow::followDocument(Document &document)
 {
     m_drawnDocument = &document;
+    m_drawingCache.samplesChanged();
     m_changes = document.changes.connect([this](const DocumentChange &change) {
+        if (change.kind == DocumentChange::Evaluated)
+            m_drawingCache.samplesChanged();
         if (change.kind == DocumentChange::ModifiedChanged)
             setWindowModified(change.modified);
         if (change.kind != DocumentChange::PictureChanged || m_redrawPosted)

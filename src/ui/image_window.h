@@ -7,6 +7,7 @@
 #include "core/overlay_object.h"
 #include "files/overlay_files.h"
 #include "render/document_drawing.h"
+#include "render/drawing_cache.h"
 #include "ui/color_list.h"
 #include "ui/copy_settings.h"
 #include "ui/font_choice.h"
@@ -214,6 +215,9 @@ private:
     // What the last screen drawing returned, for the mouse: the mouse works on the drawing it sees,
     // not on a layout of the document for another size.
     DrawnDiagram m_drawn;
+    // The density's counts and the contours between redraws; dropped at each evaluation and when
+    // another document is drawn.
+    DrawingCache m_drawingCache;
     std::vector<OverlayObject> m_placedOverlay;
     // Read only through drawnDocument(): the connection to its reports tells whether it is open.
     Document *m_drawnDocument = nullptr;

@@ -7,6 +7,7 @@
 #include "render/colour_bar.h"
 #include "render/density_drawing.h"
 #include "render/document_drawing.h"
+#include "render/drawing_cache.h"
 #include "render/qpainter_canvas.h"
 #include "support/recording_canvas.h"
 
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <random>
 #include <string>
 
 using namespace quarvel;
@@ -281,4 +284,118 @@ TEST(DensityPicture, DamagedSettingsDrawADefinedPicture)
                 EXPECT_LT(std::abs(v), 2000);
         }
     }
+}
+
+namespace {
+
+// Two groups of 400 samples each spread around a composition, for density and contours at once.
+std::unique_ptr<Document> spreadDocument()
+{
+    auto doc = std::make_unique<Document>(UserLocale::point());
+    doc->table.setRowCount(802);
+    std::mt19937 random(3);
+    std::normal_distribution<double> normal;
+    for (int row = 1; row <= 800; ++row) {
+        const bool first = row % 2 == 0;
+        const Composition parts =
+            compositionOfIlr({(first ? 0.3 : -0.4) + 0.3 * normal(random), (first ? -0.2 : 0.5) + 0.3 * normal(random)});
+        doc->table.setCell(row, 1, first ? QStringLiteral("A") : QStringLiteral("B"));
+        for (int k = 0; k < 3; ++k)
+            doc->table.setCell(row, k + 2, QString::number(parts[static_cast<std::size_t>(k)], 'f', 3));
+    }
+    doc->buildGroups();
+    doc->groupList.group(0).color = rgbColor(200, 0, 0);
+    doc->groupList.group(1).color = rgbColor(0, 0, 200);
+    doc->evaluateSamples();
+    return doc;
+}
+
+QImage drawnImage(const Document &doc, int width, DrawingCache *cache)
+{
+    QImage image(width, imageHeightFor(width), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainterCanvas canvas(image);
+    RenderFlags flags;
+    flags.cache = cache;
+    drawDocument(doc, canvas, width, image.height(), flags);
+    return image;
+}
+
+} // namespace
+
+TEST(DrawingCache, ARedrawReusesCountsAndLinesOnlyWhileWhatTheyComeFromIsUnchanged)
+{
+    auto doc = spreadDocument();
+    doc->density.view = DensitySettings::View::UnderSymbols;
+    doc->density.binsPerSide = 12;
+    doc->contours.on = true;
+    doc->contours.showMean = true;
+    struct Step
+    {
+        const char *what;
+        std::function<void(Document &, int &width)> change;
+        bool recount;    // the density counted again
+        bool reestimate; // the contours worked out again
+    };
+    const Step steps[] = {
+        {"the same drawing again", [](Document &, int &) {}, false, false},
+        {"a wider picture with the same bins", [](Document &, int &width) { width = 460; }, false, false},
+        {"the legend moved", [](Document &d, int &) { d.diagramSettings.legendX += 10; }, false, false},
+        {"the colour bar moved and the scale made logarithmic",
+         [](Document &d, int &) {
+             d.density.colorBarX = 0.1f;
+             d.density.scale = DensitySettings::Scale::Log;
+         },
+         false, false},
+        {"other bins", [](Document &d, int &) { d.density.binsPerSide = 15; }, true, false},
+        {"each group on its own", [](Document &d, int &) { d.density.groups = DensitySettings::Groups::PerGroup; },
+         true, false},
+        {"automatic bins, then a wider picture",
+         [](Document &d, int &width) {
+             d.density.binsPerSide = DensitySettings::kAutomaticBins;
+             width = 700;
+         },
+         true, false},
+        {"the subtriangle view", [](Document &d, int &) { d.diagramSettings.fullTriangle = 0; }, true, false},
+        {"counterclockwise axes", [](Document &d, int &) { d.diagramSettings.clockwise = 0; }, true, false},
+        {"other shares", [](Document &d, int &) { d.contours.shares = {60, 80}; }, false, true},
+        {"a wider bandwidth", [](Document &d, int &) { d.contours.bandwidthScale = 1.5; }, false, true},
+    };
+    DrawingCache cache;
+    int width = 420;
+    QImage cached = drawnImage(*doc, width, &cache);
+    ASSERT_EQ(cached, drawnImage(*doc, width, nullptr));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int countings = cache.densityCountings();
+        const int estimates = cache.contourEstimates();
+        step.change(*doc, width);
+        cached = drawnImage(*doc, width, &cache);
+        EXPECT_EQ(cache.densityCountings() - countings, step.recount ? 1 : 0);
+        EXPECT_EQ(cache.contourEstimates() - estimates, step.reestimate ? 1 : 0);
+        EXPECT_TRUE(cached == drawnImage(*doc, width, nullptr));
+    }
+}
+
+TEST(DrawingCache, AfterTheSamplesChangeTheRedrawShowsTheNewOnes)
+{
+    auto doc = spreadDocument();
+    doc->density.view = DensitySettings::View::InsteadOfSymbols;
+    doc->contours.on = true;
+    DrawingCache cache;
+    const QImage before = drawnImage(*doc, 420, &cache);
+    // Every sample of group A moved to another place: same count, same groups.
+    for (int row = 2; row <= 800; row += 2) {
+        doc->table.setCell(row, 2, QStringLiteral("70"));
+        doc->table.setCell(row, 3, QStringLiteral("20"));
+        doc->table.setCell(row, 4, QStringLiteral("10"));
+    }
+    doc->evaluateSamples();
+    cache.samplesChanged();
+    const QImage after = drawnImage(*doc, 420, &cache);
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == drawnImage(*doc, 420, nullptr));
+    // Another document of as many samples is not mistaken for the one kept.
+    auto other = spreadDocument();
+    EXPECT_TRUE(drawnImage(*other, 420, &cache) == drawnImage(*other, 420, nullptr));
 }

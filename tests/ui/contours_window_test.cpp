@@ -1,10 +1,12 @@
 // The image window shows each group's contours when they are on: on the screen and in an
-// exported picture.
+// exported picture; and its redraws, which keep the density's counts and the contours, follow an
+// edited table.
 
 #include "ui/image_window.h"
 
 #include "core/contours.h"
 #include "render/document_drawing.h"
+#include "render/qpainter_canvas.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -55,11 +57,59 @@ int redPixels(const QImage &image)
 
 } // namespace
 
+// The document as drawn afresh for the window's picture, with nothing kept from before.
+QImage freshDrawing(const Document &document, const ImageWindow &window)
+{
+    QImage image(window.image().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainterCanvas canvas(image, window.logicalDpiY());
+    RenderFlags flags;
+    flags.hidePoints = document.diagramSettings.hidePoints != 0;
+    flags.hideOverlay = document.diagramSettings.hideOverlay != 0;
+    drawDocument(document, canvas, image.width(), image.height(), flags);
+    return image;
+}
+
 class ContoursWindowTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void redrawsFollowAnEditedTable()
+    {
+        SilentPrompt prompt;
+        auto document = spreadDocument();
+        document->density.view = DensitySettings::View::UnderSymbols;
+        document->contours.on = true;
+        document->diagramSettings.hidePoints = 0;
+        ImageWindowHost host;
+        host.activeDocument = [&] { return document.get(); };
+        host.drawThumbnail = [](Document &) {};
+        host.prompt = &prompt;
+        ImageWindow window(host);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.redraw();
+        const QImage before = window.image();
+        QCOMPARE(before, freshDrawing(*document, window));
+
+        // Half the samples typed over with another composition, then the grid left: the table is
+        // evaluated again and the window redraws on its own.
+        for (int row = 1; row <= 1000; row += 2) {
+            document->table.setCell(row, 2, QStringLiteral("70"));
+            document->table.setCell(row, 3, QStringLiteral("20"));
+            document->table.setCell(row, 4, QStringLiteral("10"));
+        }
+        document->updateTriangle();
+        QTRY_VERIFY(window.image() != before);
+        QCOMPARE(window.image(), freshDrawing(*document, window));
+
+        // A zoom keeps the samples: the picture is still the document's own.
+        window.zoomIn();
+        QCOMPARE(window.image(), freshDrawing(*document, window));
+    }
+
     void contoursShowOnScreenAndInTheExport()
     {
         QTemporaryDir dir;
