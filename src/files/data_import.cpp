@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace quarvel {
@@ -286,20 +287,33 @@ void store(Document &document, PreparedImport &prepared)
     document.applyDataSettings();
 }
 
-} // namespace
-
-MappedImportResult importMapped(Document &document, const CellGrid &grid, const TableLayout &layout,
-                                const ColumnMapping &mapping, const ImportProgress &progress)
+// The whole import; `aroundStore` is told just before the rows are replaced (true) and right
+// after (false), so that an undoable import keeps what they were and what they became.
+MappedImportResult runImport(Document &document, const CellGrid &grid, const TableLayout &layout,
+                             const ColumnMapping &mapping, const ImportProgress &progress,
+                             const std::function<void(bool before)> &aroundStore)
 {
     MappedImportResult result;
     std::optional<PreparedImport> prepared = prepare(document, grid, layout, mapping, progress, result);
     if (!prepared)
         return result;
+    if (aroundStore)
+        aroundStore(true);
     store(document, *prepared);
+    if (aroundStore)
+        aroundStore(false);
     document.updateTriangle();
     result.ok = true;
     result.rowsImported = prepared->rows;
     return result;
+}
+
+} // namespace
+
+MappedImportResult importMapped(Document &document, const CellGrid &grid, const TableLayout &layout,
+                                const ColumnMapping &mapping, const ImportProgress &progress)
+{
+    return runImport(document, grid, layout, mapping, progress, {});
 }
 
 namespace undoable {
@@ -381,17 +395,14 @@ private:
 MappedImportResult importMapped(Document &document, const CellGrid &grid, const TableLayout &layout,
                                 const ColumnMapping &mapping, const ImportProgress &progress)
 {
-    MappedImportResult result;
-    std::optional<PreparedImport> prepared = prepare(document, grid, layout, mapping, progress, result);
-    if (!prepared)
-        return result;
-    auto command = std::make_unique<ImportDataCommand>(document);
-    store(document, *prepared);
-    command->changed(document);
-    document.updateTriangle();
-    result.ok = true;
-    result.rowsImported = prepared->rows;
-    if (!command->changesNothing(document))
+    std::unique_ptr<ImportDataCommand> command;
+    MappedImportResult result = runImport(document, grid, layout, mapping, progress, [&](bool before) {
+        if (before)
+            command = std::make_unique<ImportDataCommand>(document);
+        else
+            command->changed(document);
+    });
+    if (result.ok && !command->changesNothing(document))
         document.history.push(std::move(command));
     return result;
 }
