@@ -195,15 +195,32 @@ DensityMap densityGrids(const DensityArea &area, int binsPerSide)
     for (const Weights &w : *corners)
         below.push_back(lowerWeights(w));
     if (std::optional<BinGrid> lower = boundingTriangle(below)) {
-        // Bins as large as the upper ones, or as a whole-diagram bin when only the lower part shows.
-        const float binSide = map.upper.empty() ? 100.0f / static_cast<float>(n) : map.upper.side / static_cast<float>(n);
-        const int bins = std::clamp(static_cast<int>(std::ceil(lower->side / binSide - 1e-3f)), 1,
-                                    DensitySettings::kMaximumBins);
-        const float widened = static_cast<float>(bins) * binSide - lower->side;
-        lower->origin[0] -= widened / 2;
-        lower->origin[1] -= widened / 2;
-        lower->side = static_cast<float>(bins) * binSide;
-        lower->bins = bins;
+        if (map.upper.empty()) {
+            // Only the lower part shows: bins as large as a whole-diagram bin, centred on it.
+            const float binSide = 100.0f / static_cast<float>(n);
+            const int bins = std::clamp(static_cast<int>(std::ceil(lower->side / binSide - 1e-3f)), 1,
+                                        DensitySettings::kMaximumBins);
+            const float widened = static_cast<float>(bins) * binSide - lower->side;
+            lower->origin[0] -= widened / 2;
+            lower->origin[1] -= widened / 2;
+            lower->side = static_cast<float>(bins) * binSide;
+            lower->bins = bins;
+        } else {
+            // The upper bins' lines carried on below the shared side, so that the bins meet there:
+            // each origin weight moved down onto a line of the upper lattice, in the lower
+            // triangle's weights (w0 + w2, w1 + w2, -w2).
+            const float binSide = map.upper.side / static_cast<float>(n);
+            const Weights &o = map.upper.origin;
+            const std::array<float, 3> lattice{o[0] + o[2], o[1] + o[2], -o[2]};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const float steps = std::floor((lower->origin[k] - lattice[k]) / binSide + 1e-4f);
+                lower->origin[k] = lattice[k] + steps * binSide;
+            }
+            const float side = 100 - lower->origin[0] - lower->origin[1] - lower->origin[2];
+            const int bins = std::clamp(static_cast<int>(std::lround(side / binSide)), 1, DensitySettings::kMaximumBins);
+            lower->side = static_cast<float>(bins) * binSide;
+            lower->bins = bins;
+        }
         map.lower = *lower;
     }
     return map;

@@ -12,8 +12,9 @@
 // In the subtriangle view the bins cover the smallest triangle, upright like the diagram's, that
 // holds the visible part of the diagram (the quadrilateral within the triangle), so that the bins
 // keep their size on the screen when the view is enlarged to the window; only samples inside the
-// quadrilateral count. The diamond's lower triangle takes bins of the same size over the smallest
-// triangle that holds its visible part, widened to a whole number of bins.
+// quadrilateral count. The diamond's lower triangle takes bins of the same size on the upper
+// bins' lines carried on across the shared side, so that the bins meet there, over the smallest
+// such triangle that holds its visible part.
 //
 // Weights here are those of the picture (lower-left vertex, lower-right vertex, apex, as the
 // clip corners), so the axis orientation is undone for the samples before binning.

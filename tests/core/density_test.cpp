@@ -235,6 +235,56 @@ TEST(DensityBins, InTheSubtriangleViewBinsOfOneSizeCoverTheVisiblePartAndOnlySam
     EXPECT_NEAR(both.lower.side / static_cast<float>(both.lower.bins), both.upper.side / 8, 1e-3);
 }
 
+TEST(DensityBins, InTheSubtriangleViewTheLowerBinsContinueTheUpperOnesAcrossTheSharedSide)
+{
+    // Quadrilaterals of a diamond's subtriangle view reaching below the shared side, lopsided so
+    // that no lattice meets the other by chance.
+    const ClipCorners quads[] = {
+        {{{50, -10, 60}, {110, 10, -20}, {10, 110, -20}, {-10, 50, 60}}},
+        {{{47, 3, 50}, {91, 22, -13}, {13, 94, -7}, {5, 37, 58}}},
+        {{{61, 12, 27}, {83, 41, -24}, {35, 96, -31}, {19, 57, 24}}},
+    };
+    for (const int bins : {7, 10, 23}) {
+        for (const ClipCorners &quad : quads) {
+            SCOPED_TRACE(bins);
+            DensityArea area;
+            area.diamond = true;
+            area.clip = quad;
+            const DensityMap map = densityGrids(area, bins);
+            ASSERT_FALSE(map.upper.empty());
+            ASSERT_FALSE(map.lower.empty());
+            const float binSide = map.upper.side / static_cast<float>(bins);
+            EXPECT_NEAR(map.lower.side / static_cast<float>(map.lower.bins), binSide, 1e-3f);
+            // Every corner of every lower bin, in the whole triangle's weights, lies where lines of
+            // the upper bins cross.
+            const auto onUpperLine = [&](float weight, std::size_t k) {
+                const float steps = (weight - map.upper.origin[k]) / binSide;
+                return std::abs(steps - std::round(steps)) < 2e-3f;
+            };
+            int onSharedSide = 0;
+            for (int slot = 0; slot < map.lower.slotCount(); ++slot) {
+                if (!BinGrid::isBin(map.lower.bins, slot))
+                    continue;
+                for (const Weights &l : map.lower.corners(slot)) {
+                    const Weights w{l[0] + l[2], l[1] + l[2], -l[2]};
+                    for (std::size_t k = 0; k < 3; ++k)
+                        ASSERT_TRUE(onUpperLine(w[k], k)) << "slot " << slot << " weight " << k << " = " << w[k];
+                    onSharedSide += std::abs(w[2]) < 1e-3f ? 1 : 0;
+                }
+            }
+            EXPECT_GT(onSharedSide, 0);
+            // And the lower bins still cover the visible part below the shared side.
+            for (const Weights &c : quad) {
+                const float sum = c[0] + c[1] + c[2];
+                const Weights w{c[0] / sum * 100, c[1] / sum * 100, c[2] / sum * 100};
+                if (w[2] >= 0 || w[0] + w[2] < 0 || w[1] + w[2] < 0)
+                    continue;
+                EXPECT_GE(map.lower.slotOf(w[0] + w[2], w[1] + w[2], -w[2]), 0);
+            }
+        }
+    }
+}
+
 TEST(DensityBins, PerGroupLayersFollowTheGroupColoursAndLeaveHiddenGroupsOut)
 {
     SampleList samples;
