@@ -21,19 +21,39 @@ struct Timing
     double cpu = 0;
 };
 
+// Both clocks read at once; the difference of two readings times what ran between them, so that a
+// measured call can time its own steps as well.
+inline Timing clockReading()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+            double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
+}
+
+inline Timing operator-(const Timing &to, const Timing &from)
+{
+    return {to.wall - from.wall, to.cpu - from.cpu};
+}
+
+inline Timing &operator+=(Timing &sum, const Timing &part)
+{
+    sum.wall += part.wall;
+    sum.cpu += part.cpu;
+    return sum;
+}
+
 inline Timing medianTimes(int runs, const std::function<void()> &setup, const std::function<void()> &work)
 {
     std::vector<double> walls, cpus;
     for (int i = 0; i < runs; ++i) {
         if (setup)
             setup();
-        timespec cpuStart{}, cpuEnd{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
-        const auto start = std::chrono::steady_clock::now();
+        const Timing start = clockReading();
         work();
-        walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
-        cpus.push_back(double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9);
+        const Timing took = clockReading() - start;
+        walls.push_back(took.wall);
+        cpus.push_back(took.cpu);
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());

@@ -44,19 +44,6 @@ void writeFile(const QString &path, const std::string &bytes)
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-bench::Timing now()
-{
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
-            double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
-}
-
-bench::Timing since(const bench::Timing &from, const bench::Timing &to)
-{
-    return {to.wall - from.wall, to.cpu - from.cpu};
-}
-
 const QStringList kParts = {QStringLiteral("Na/22.99+K/39.098"), QStringLiteral("Ca/20.039+Mg/12.153"),
                             QStringLiteral("Cl/35.453+SO4/48.03")};
 
@@ -75,12 +62,8 @@ int main(int argc, char **argv)
     bench::Timing import;
     bench::Timing evaluation;
     std::int64_t valid = 0;
-    auto add = [](bench::Timing &sum, const bench::Timing &part) {
-        sum.wall += part.wall;
-        sum.cpu += part.cpu;
-    };
     const bench::Timing whole = bench::medianTimes(runs, {}, [&] {
-        const bench::Timing start = now();
+        const bench::Timing start = bench::clockReading();
         const FileBytes file(path);
         const std::string_view bytes = *file.bytes();
         const DetectedLayout layout = detectTextLayout(bytes);
@@ -90,7 +73,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(problem.describe(path)));
             std::exit(1);
         }
-        const bench::Timing afterRead = now();
+        const bench::Timing afterRead = bench::clockReading();
         const QStringList titles = columnTitles(grid, layout.table);
         ColumnMapping mapping;
         mapping.groupColumn = *findMappedColumn(u"Group", titles);
@@ -104,12 +87,12 @@ int main(int argc, char **argv)
             std::exit(1);
         }
         valid = document.validSamples();
-        const bench::Timing afterImport = now();
+        const bench::Timing afterImport = bench::clockReading();
         // The same evaluation once more, to tell it from the mapping.
         document.updateTriangle();
-        add(read, since(start, afterRead));
-        add(import, since(afterRead, afterImport));
-        add(evaluation, since(afterImport, now()));
+        read += afterRead - start;
+        import += afterImport - afterRead;
+        evaluation += bench::clockReading() - afterImport;
     });
     std::printf("%d rows x 8 columns CSV (%lld valid samples), median of %d runs:\n", rows,
                 static_cast<long long>(valid), runs);

@@ -61,12 +61,10 @@ int main(int argc, char **argv)
     const bench::Timing importing = bench::medianTimes(
         runs, [&] { doc = std::make_unique<Document>(locale); },
         [&] { importTextFile(*doc, textPath); });
-    const double import = importing.wall, importCpu = importing.cpu;
 
     bool saved = true;
     const bench::Timing saving =
         bench::medianTimes(runs, {}, [&] { saved = saveDocument(*doc, documentPath).ok && saved; });
-    const double save = saving.wall, saveCpu = saving.cpu;
     const qint64 fileSize = QFile(documentPath).size();
 
     std::unique_ptr<Document> opened;
@@ -76,7 +74,6 @@ int main(int argc, char **argv)
     const bench::Timing opening = bench::medianTimes(
         runs, [&] { opened.reset(); },
         [&] { opened = openDocumentFile(documentPath, OpenFileType::Current, locale).document; });
-    const double open = opening.wall, openCpu = opening.cpu;
 
     doc.reset();
     opened.reset();
@@ -87,12 +84,12 @@ int main(int argc, char **argv)
     std::printf("rows: %d, valid samples after open: %d, saved: %s, file: %.1f MB\n", rows,
                 opened ? opened->validSamples() : -1, saved ? "yes" : "NO", double(fileSize) / 1e6);
     std::printf("import text file (with buildGroups + evaluateSamples): median %.3f s of %d runs (processor %.3f s)\n",
-                import, runs, importCpu);
-    std::printf("saveDocument: median %.3f s of %d runs (processor %.3f s)\n", save, runs, saveCpu);
+                importing.wall, runs, importing.cpu);
+    std::printf("saveDocument: median %.3f s of %d runs (processor %.3f s)\n", saving.wall, runs, saving.cpu);
     std::printf("openDocument (reading only): median %.3f s of %d runs (processor %.3f s)\n", reading.wall, runs,
                 reading.cpu);
     std::printf("Open (reading, titles, buildGroups, evaluateSamples): median %.3f s of %d runs (processor %.3f s)\n",
-                open, runs, openCpu);
+                opening.wall, runs, opening.cpu);
     std::printf("opened document: %.1f bytes/row\n", double(after - before) / rows);
     return 0;
 }

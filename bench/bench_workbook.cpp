@@ -119,14 +119,6 @@ void writeXlsx(const QString &path, int rows)
     zip.close();
 }
 
-bench::Timing now()
-{
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
-            double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
-}
-
 const QStringList kParts = {QStringLiteral("Na/22.99+K/39.098"), QStringLiteral("Ca/20.039+Mg/12.153"),
                             QStringLiteral("Cl/35.453+SO4/48.03")};
 
@@ -141,20 +133,17 @@ int main(int argc, char **argv)
     if (!QFile::exists(path))
         writeXlsx(path, rows);
 
-    double readWall = 0;
-    double readCpu = 0;
+    bench::Timing read;
     std::int64_t valid = 0;
     const bench::Timing whole = bench::medianTimes(runs, {}, [&] {
-        const bench::Timing start = now();
+        const bench::Timing start = bench::clockReading();
         CellGrid grid;
         ImportProblem problem;
         if (!readWorkbookSheet(path, QString(), grid, problem)) {
             std::fprintf(stderr, "%s\n", qPrintable(problem.describe(path)));
             std::exit(1);
         }
-        const bench::Timing afterRead = now();
-        readWall += afterRead.wall - start.wall;
-        readCpu += afterRead.cpu - start.cpu;
+        read += bench::clockReading() - start;
         const TableLayout layout;
         const QStringList titles = columnTitles(grid, layout);
         ColumnMapping mapping;
@@ -172,8 +161,8 @@ int main(int argc, char **argv)
     });
     std::printf("%d rows x 8 columns .xlsx, %lld KB (%lld valid samples), median of %d runs:\n", rows,
                 static_cast<long long>(QFile(path).size() / 1024), static_cast<long long>(valid), runs);
-    std::printf("  readWorkbookSheet             %.3f s wall, %.3f s processor (means)\n", readWall / runs,
-                readCpu / runs);
+    std::printf("  readWorkbookSheet             %.3f s wall, %.3f s processor (means)\n", read.wall / runs,
+                read.cpu / runs);
     std::printf("  whole import (read, map, import, evaluate)  %.3f s wall, %.3f s processor (medians)\n", whole.wall,
                 whole.cpu);
     return 0;
