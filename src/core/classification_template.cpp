@@ -630,7 +630,7 @@ QByteArray templateJson(const ClassificationTemplate &definition)
             notes.append(note);
         root.insert(QStringLiteral("notes"), notes);
     }
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 QString userTemplateFolder()
