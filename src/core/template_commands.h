@@ -15,6 +15,11 @@
 
 namespace quarvel {
 
+// A template point as weights of the whole diagram (bottom-left, bottom-right, apex vertex as
+// drawn), where overlay objects and drawings place it; a lower-triangle point has a negative apex
+// weight. `clockwise` is the document's axis direction.
+std::array<double, 3> templatePointWeights(const TemplatePoint &point, TemplateTriangle triangle, bool clockwise);
+
 // The template's parts against the document's data columns: for each template vertex
 // (TemplateVertex order) the data column 1..4 whose title matches one of the vertex's names (its
 // variable, its axis title, its axis name, or the name's first word, letter case and spaces
@@ -40,6 +45,11 @@ struct TemplateApplyOptions
 // `layout` and `measure` centre the labels for that drawing; without them a label starts at its
 // point. `clockwise` is the document's axis direction (the overlay weights do not mirror).
 std::vector<OverlayObject> templateOverlay(const ClassificationTemplate &definition, bool clockwise,
+                                           const DiagramLayout *layout = nullptr,
+                                           const OverlayObject::MeasureLabel &measure = {});
+// The same in the document's look: its axis direction, lines in its overlay pen colour, names in
+// its overlay text font (the one above draws black lines and names in Arial 10).
+std::vector<OverlayObject> templateOverlay(const ClassificationTemplate &definition, const DiagramSettings &settings,
                                            const DiagramLayout *layout = nullptr,
                                            const OverlayObject::MeasureLabel &measure = {});
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace quarvel {
 
@@ -24,6 +25,7 @@ static_assert(kChunkOffset + kExtensionChunk == 132);
 const QString kGroupOpacityKey = QStringLiteral("groupOpacity");
 const QString kDensityKey = QStringLiteral("density");
 const QString kContoursKey = QStringLiteral("contours");
+const QString kTemplateKey = QStringLiteral("template");
 
 std::uint32_t crc32(const QByteArray &bytes)
 {
@@ -137,11 +139,58 @@ ContourSettings contoursFrom(const QJsonObject &object)
     return c.clamped();
 }
 
+// The applied template: its whole definition, so that the document classifies again where the
+// template file is gone, the columns on its vertices and whether its fields are filled.
+const QStringList kTemplateKeys{QStringLiteral("definition"), QStringLiteral("columns"), QStringLiteral("fillFields")};
+
+QJsonObject templateObject(const AppliedTemplate &applied, QJsonObject object)
+{
+    object[kTemplateKeys[0]] = QJsonDocument::fromJson(templateJson(*applied.definition)).object();
+    QJsonArray columns;
+    for (const std::int32_t column : applied.columns)
+        columns.append(column);
+    object[kTemplateKeys[1]] = columns;
+    object[kTemplateKeys[2]] = applied.fillFields;
+    return object;
+}
+
+// The saved template, or why it cannot be used.
+std::optional<AppliedTemplate> templateFrom(const QJsonObject &object, QString &error)
+{
+    const QJsonObject saved = object[kTemplateKeys[0]].toObject();
+    const QString name = saved[QStringLiteral("name")].toString(QStringLiteral("template"));
+    const TemplateReadResult read = readTemplate(QJsonDocument(saved).toJson(QJsonDocument::Compact), name);
+    if (!read.definition) {
+        error = read.error;
+        return std::nullopt;
+    }
+    const QJsonArray array = object[kTemplateKeys[1]].toArray();
+    std::array<std::int32_t, 4> columns{};
+    bool used[5] = {};
+    const int parts = read.definition->partCount();
+    for (int v = 0; v < 4; ++v) {
+        const QJsonValue value = array.at(v);
+        const double c = value.toDouble(-1);
+        const bool wanted = v < parts;
+        if (wanted ? !(c >= 1 && c <= 4 && c == std::floor(c) && !used[static_cast<int>(c)]) : (!value.isUndefined() && c != 0)) {
+            error = QStringLiteral("%1: the columns on its vertices are not a choice of the document's columns").arg(name);
+            return std::nullopt;
+        }
+        if (wanted) {
+            columns[static_cast<std::size_t>(v)] = static_cast<std::int32_t>(c);
+            used[static_cast<int>(c)] = true;
+        }
+    }
+    return AppliedTemplate::of(read.definition, columns,
+                               object[kTemplateKeys[2]].toBool(read.definition->fillFields));
+}
+
 // The object without the keys this version knows; an emptied known object goes too.
 QJsonObject withoutKnownKeys(QJsonObject object)
 {
     object.remove(kGroupOpacityKey);
-    for (const auto &[key, known] : {std::pair{kDensityKey, &kDensityKeys}, std::pair{kContoursKey, &kContourKeys}}) {
+    for (const auto &[key, known] : {std::pair{kDensityKey, &kDensityKeys}, std::pair{kContoursKey, &kContourKeys},
+                                     std::pair{kTemplateKey, &kTemplateKeys}}) {
         if (!object.contains(key))
             continue;
         QJsonObject inner = object[key].toObject();
@@ -182,6 +231,11 @@ QByteArray extensionSettingsText(const Document &document)
         root[kDensityKey] = densityObject(document.density, root[kDensityKey].toObject());
     if (!document.contours.isDefault() || root.contains(kContoursKey))
         root[kContoursKey] = contourObject(document.contours, root[kContoursKey].toObject());
+    // What a later version added to a template goes with the template.
+    if (document.appliedTemplate && document.appliedTemplate->definition)
+        root[kTemplateKey] = templateObject(*document.appliedTemplate, root[kTemplateKey].toObject());
+    else
+        root.remove(kTemplateKey);
     if (root.isEmpty())
         return {};
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -233,6 +287,14 @@ bool applyExtensionSettingsText(Document &document, const QByteArray &settingsTe
     }
     document.density = densityFrom(root[kDensityKey].toObject());
     document.contours = contoursFrom(root[kContoursKey].toObject());
+    document.appliedTemplate.reset();
+    if (root.contains(kTemplateKey)) {
+        // A damaged template costs the template only; the other settings still count.
+        QString reason;
+        document.appliedTemplate = templateFrom(root[kTemplateKey].toObject(), reason);
+        if (!document.appliedTemplate)
+            qWarning("Document file: the saved classification template is ignored: %s", qPrintable(reason));
+    }
     const QJsonObject unknown = withoutKnownKeys(root);
     document.unknownSettings = unknown.isEmpty() ? QByteArray() : QJsonDocument(unknown).toJson(QJsonDocument::Compact);
     return true;

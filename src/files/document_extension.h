@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings that the document file's fixed sections have no place for (group opacity, the
-// density view and its colour bar, contours) travel in extra group records. Each has an empty
+// density view and its colour bar, contours, the applied classification template) travel in extra
+// group records. Each has an empty
 // name, which no row's group label matches, so a reader that does not know them adds one group
 // without samples that the rebuilding of the groups drops again; the bytes behind the name's NUL,
 // which such a reader ignores, carry a tag and a piece of the settings text.

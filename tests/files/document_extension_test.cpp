@@ -3,11 +3,14 @@
 #include "files/file_builder.h"
 #include "files/open_save_commands.h"
 
+#include "core/template_commands.h"
+#include "core/template_fixture.h"
 #include "core/warning_log.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -328,22 +331,148 @@ TEST(DocumentExtension, SettingsOutOfRangeAreClampedAndUnknownKeysKept)
 TEST(DocumentExtension, KeysOfALaterVersionAreWrittenBack)
 {
     auto plain = sampleDocument();
-    const QByteArray later = R"({"contours":{"on":true,"smoothing":"extra"},"template":{"name":"Soil","mapping":[3,1,2]}})";
+    const QByteArray later = R"({"contours":{"on":true,"smoothing":"extra"},"annotations":{"name":"Soil","mapping":[3,1,2]}})";
     const auto back = reopen(withRecords(bytesOf(*plain), extensionRecords(later)));
     EXPECT_TRUE(back->contours.on);
 
     const auto again = reopen(bytesOf(*back));
     EXPECT_TRUE(again->contours.on);
     const QJsonObject saved = QJsonDocument::fromJson(extensionSettingsText(*again)).object();
-    EXPECT_EQ(saved[QStringLiteral("template")].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Soil"));
+    EXPECT_EQ(saved[QStringLiteral("annotations")].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Soil"));
     EXPECT_EQ(saved[QStringLiteral("contours")].toObject()[QStringLiteral("smoothing")].toString(),
               QStringLiteral("extra"));
 
     // Known settings back at their defaults leave the unknown ones.
     again->contours = ContourSettings{};
     const QJsonObject cleared = QJsonDocument::fromJson(extensionSettingsText(*again)).object();
-    EXPECT_TRUE(cleared.contains(QStringLiteral("template")));
+    EXPECT_TRUE(cleared.contains(QStringLiteral("annotations")));
     EXPECT_EQ(cleared[QStringLiteral("contours")].toObject()[QStringLiteral("on")].toBool(true), false);
+}
+
+// The sample document with a template applied: sand, silt and clay in data columns 1 to 3.
+std::unique_ptr<Document> classifiedDocument(std::shared_ptr<const ClassificationTemplate> definition, bool fill)
+{
+    auto doc = sampleDocument();
+    TemplateApplyOptions options;
+    options.columns = definition->kind == TemplateKind::Diamond ? std::array<std::int32_t, 4>{1, 2, 3, 4}
+                                                                : std::array<std::int32_t, 4>{1, 2, 3, 0};
+    options.fillFields = fill;
+    EXPECT_TRUE(undoable::applyTemplate(*doc, std::move(definition), options));
+    return doc;
+}
+
+TEST(DocumentTemplate, TheTemplateItsColumnsAndFillSurviveSaveAndReopenAndClassifyTheSame)
+{
+    for (const bool diamond : {false, true}) {
+        SCOPED_TRACE(diamond ? "diamond" : "triangle");
+        const std::shared_ptr<const ClassificationTemplate> definition =
+            diamond ? test::diamondTemplate() : test::soilTemplate();
+        auto doc = classifiedDocument(definition, diamond);
+        const std::string bytes = bytesOf(*doc);
+        const auto back = reopen(bytes);
+
+        ASSERT_TRUE(back->appliedTemplate);
+        ASSERT_TRUE(back->appliedTemplate->definition && back->appliedTemplate->classifier);
+        EXPECT_EQ(*back->appliedTemplate->definition, *definition);
+        EXPECT_EQ(back->appliedTemplate->columns, doc->appliedTemplate->columns);
+        EXPECT_EQ(back->appliedTemplate->fillFields, diamond);
+        EXPECT_EQ(back->appliedTemplate->classifier->classifySamples(back->samples),
+                  doc->appliedTemplate->classifier->classifySamples(doc->samples));
+        EXPECT_EQ(back->overlayList.size(), doc->overlayList.size());
+        // Opening gives the grid one empty row more, which the next save stores.
+        EXPECT_EQ(firstDifference(bytesOf(*back), bytes + std::string(144, '\0')), std::string::npos);
+    }
+}
+
+TEST(DocumentTemplate, ARemovedTemplateLeavesNoTraceInTheSettings)
+{
+    auto doc = classifiedDocument(test::soilTemplate(), true);
+    EXPECT_TRUE(QJsonDocument::fromJson(extensionSettingsText(*doc)).object().contains(QStringLiteral("template")));
+    ASSERT_TRUE(undoable::removeTemplate(*doc));
+    EXPECT_TRUE(extensionSettingsText(*doc).isEmpty());
+    EXPECT_EQ(bytesOf(*doc).find("QVX"), std::string::npos);
+}
+
+TEST(DocumentTemplate, ADamagedTemplateIsIgnoredWithAWarningAndTheOtherSettingsStillRead)
+{
+    auto doc = classifiedDocument(test::soilTemplate(), false);
+    const QJsonObject saved = QJsonDocument::fromJson(extensionSettingsText(*doc)).object()[QStringLiteral("template")].toObject();
+    ASSERT_FALSE(saved.isEmpty());
+    using Edit = std::function<void(QJsonObject &)>;
+    const auto inDefinition = [](const std::function<void(QJsonObject &)> &edit) {
+        return [edit](QJsonObject &t) {
+            QJsonObject definition = t[QStringLiteral("definition")].toObject();
+            edit(definition);
+            t[QStringLiteral("definition")] = definition;
+        };
+    };
+    const struct
+    {
+        const char *name;
+        Edit damage;
+    } damages[] = {
+        {"no definition", [](QJsonObject &t) { t.remove(QStringLiteral("definition")); }},
+        {"a definition that is a name", [](QJsonObject &t) { t[QStringLiteral("definition")] = QStringLiteral("tiny-soil"); }},
+        {"a definition without fields", inDefinition([](QJsonObject &d) { d.remove(QStringLiteral("fields")); })},
+        {"a point that does not sum to 100", inDefinition([](QJsonObject &d) {
+             QJsonArray fields = d[QStringLiteral("fields")].toArray();
+             QJsonObject field = fields[0].toObject();
+             QJsonArray polygon = field[QStringLiteral("polygon")].toArray();
+             polygon[0] = QJsonArray{40, 0, 50};
+             field[QStringLiteral("polygon")] = polygon;
+             fields[0] = field;
+             d[QStringLiteral("fields")] = fields;
+         })},
+        {"no columns", [](QJsonObject &t) { t.remove(QStringLiteral("columns")); }},
+        {"a column twice", [](QJsonObject &t) { t[QStringLiteral("columns")] = QJsonArray{1, 1, 3, 0}; }},
+        {"a column beyond the four", [](QJsonObject &t) { t[QStringLiteral("columns")] = QJsonArray{1, 2, 7, 0}; }},
+        {"a column that is no number", [](QJsonObject &t) { t[QStringLiteral("columns")] = QJsonArray{1, 2, "3", 0}; }},
+        {"a down column for a triangle", [](QJsonObject &t) { t[QStringLiteral("columns")] = QJsonArray{1, 2, 3, 4}; }},
+    };
+    for (const auto &d : damages) {
+        SCOPED_TRACE(d.name);
+        QJsonObject damaged = saved;
+        d.damage(damaged);
+        QJsonObject root;
+        root[QStringLiteral("template")] = damaged;
+        root[QStringLiteral("density")] = QJsonObject{{QStringLiteral("binsPerSide"), 37}};
+        Document read(UserLocale::point());
+        test::WarningLog log;
+        EXPECT_TRUE(applyExtensionSettingsText(read, QJsonDocument(root).toJson(QJsonDocument::Compact)));
+        EXPECT_FALSE(read.appliedTemplate);
+        EXPECT_EQ(read.density.binsPerSide, 37);
+        EXPECT_EQ(log.count(QStringLiteral("template is ignored")), 1);
+    }
+
+    // In a file: the records are sound, the template in them is not; the rest of the document and
+    // the other settings are read.
+    doc->density.binsPerSide = 37;
+    const QByteArray text = extensionSettingsText(*doc);
+    QByteArray damagedText = text;
+    damagedText.replace("\"columns\":[1,2,3,0]", "\"columns\":[1,2,2,0]");
+    ASSERT_NE(damagedText, text);
+    auto plain = sampleDocument();
+    test::WarningLog log;
+    const auto back = reopen(withRecords(bytesOf(*plain), extensionRecords(damagedText)));
+    EXPECT_FALSE(back->appliedTemplate);
+    EXPECT_EQ(back->density.binsPerSide, 37);
+    EXPECT_EQ(back->validSamples(), 4);
+    EXPECT_EQ(log.count(QStringLiteral("template is ignored")), 1);
+}
+
+TEST(DocumentTemplate, WhatALaterVersionAddsToTheTemplateIsWrittenBack)
+{
+    auto doc = classifiedDocument(test::soilTemplate(), true);
+    QJsonObject root = QJsonDocument::fromJson(extensionSettingsText(*doc)).object();
+    QJsonObject saved = root[QStringLiteral("template")].toObject();
+    saved[QStringLiteral("hiddenFields")] = QJsonArray{2};
+    root[QStringLiteral("template")] = saved;
+    Document read(UserLocale::point());
+    ASSERT_TRUE(applyExtensionSettingsText(read, QJsonDocument(root).toJson(QJsonDocument::Compact)));
+    ASSERT_TRUE(read.appliedTemplate);
+    const QJsonObject again = QJsonDocument::fromJson(extensionSettingsText(read)).object()[QStringLiteral("template")].toObject();
+    EXPECT_EQ(again[QStringLiteral("hiddenFields")].toArray(), QJsonArray{2});
+    EXPECT_TRUE(again[QStringLiteral("fillFields")].toBool());
 }
 
 } // namespace
