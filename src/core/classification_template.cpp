@@ -238,6 +238,9 @@ void findCrossing(const ClassificationTemplate &definition, const std::vector<Ed
                 if (apart <= 1 || apart == p.count - 1)
                     continue;
             }
+            if (std::max(p.a.x, p.b.x) < std::min(q.a.x, q.b.x) || std::max(q.a.x, q.b.x) < std::min(p.a.x, p.b.x)
+                || std::max(p.a.y, p.b.y) < std::min(q.a.y, q.b.y) || std::max(q.a.y, q.b.y) < std::min(p.a.y, p.b.y))
+                continue;
             if (!templates::crossProperly(p.a, p.b, q.a, q.b, kOverlapTolerance))
                 continue;
             const std::size_t first = static_cast<std::size_t>(std::min(p.field, q.field));
@@ -263,58 +266,69 @@ void findOverlap(const ClassificationTemplate &definition, const std::vector<Edg
         heights.push_back(edge.a.y);
     std::sort(heights.begin(), heights.end());
     heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
-    std::vector<int> order(edges.size());
-    for (std::size_t e = 0; e < edges.size(); ++e)
-        order[e] = static_cast<int>(e);
     const auto low = [&](int e) { return std::min(edges[static_cast<std::size_t>(e)].a.y, edges[static_cast<std::size_t>(e)].b.y); };
     const auto high = [&](int e) { return std::max(edges[static_cast<std::size_t>(e)].a.y, edges[static_cast<std::size_t>(e)].b.y); };
+    std::vector<int> order;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (low(static_cast<int>(e)) < high(static_cast<int>(e)))
+            order.push_back(static_cast<int>(e));
+    }
     std::sort(order.begin(), order.end(), [&](int a, int b) { return low(a) < low(b); });
+    const auto xAt = [&](int e, double y) {
+        const Edge &edge = edges[static_cast<std::size_t>(e)];
+        return edge.a.x + (y - edge.a.y) * (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y);
+    };
 
-    struct Crossing
-    {
-        double x;
-        int field;
-    };
-    struct Span
-    {
-        double from, to;
-        int field;
-    };
+    // The edges across the current line, left to right. No two cross, so those that stay keep
+    // their order from one line to the next, and new ones are put in their place.
     std::vector<int> active;
-    std::vector<Crossing> crossings;
-    std::vector<Span> spans;
+    std::vector<double> xs;
+    std::vector<int> toggled, inside, entered;
     std::size_t next = 0;
     for (std::size_t h = 0; h + 1 < heights.size(); ++h) {
         const double y = (heights[h] + heights[h + 1]) / 2;
-        while (next < order.size() && low(order[next]) < y)
-            active.push_back(order[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [&](int e) { return high(e) <= y; }), active.end());
-        crossings.clear();
-        for (const int e : active) {
-            const Edge &edge = edges[static_cast<std::size_t>(e)];
-            crossings.push_back({edge.a.x + (y - edge.a.y) * (edge.b.x - edge.a.x) / (edge.b.y - edge.a.y), edge.field});
-        }
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing &a, const Crossing &b) {
-            return a.field != b.field ? a.field < b.field : a.x < b.x;
-        });
-        spans.clear();
-        for (std::size_t k = 0; k + 1 < crossings.size();) {
-            if (crossings[k].field != crossings[k + 1].field) {
-                ++k; // rounding left a field an odd count here: its last crossing is passed over
+        for (; next < order.size() && low(order[next]) < y; ++next) {
+            const int e = order[next];
+            if (high(e) <= y)
                 continue;
-            }
-            spans.push_back({crossings[k].x, crossings[k + 1].x, crossings[k].field});
-            k += 2;
+            const double x = xAt(e, y);
+            active.insert(std::partition_point(active.begin(), active.end(), [&](int other) { return xAt(other, y) < x; }), e);
         }
-        std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
-        const Span *reaching = nullptr;
-        for (const Span &span : spans) {
-            if (reaching && span.from < reaching->to - kOverlapTolerance && span.field != reaching->field)
-                fail(QStringLiteral("%1 and %2 overlap")
-                         .arg(fieldTitle(definition, static_cast<std::size_t>(std::min(span.field, reaching->field))),
-                              fieldTitle(definition, static_cast<std::size_t>(std::max(span.field, reaching->field)))));
-            if (!reaching || span.to > reaching->to)
-                reaching = &span;
+        xs.resize(active.size());
+        for (std::size_t k = 0; k < active.size(); ++k)
+            xs[k] = xAt(active[k], y);
+        // Left to right; where several edges meet at one x (within the tolerance), the fields
+        // left there are left before others are entered, so that neighbours sharing an edge do
+        // not count as overlapping.
+        inside.clear();
+        for (std::size_t k = 0; k < active.size();) {
+            std::size_t end = k;
+            toggled.clear();
+            for (; end < active.size() && xs[end] <= xs[k] + kOverlapTolerance; ++end) {
+                const int field = edges[static_cast<std::size_t>(active[end])].field;
+                const auto found = std::find(toggled.begin(), toggled.end(), field);
+                if (found != toggled.end())
+                    toggled.erase(found); // in and out at one x: no stretch of it here
+                else
+                    toggled.push_back(field);
+            }
+            entered.clear();
+            for (const int field : toggled) {
+                const auto found = std::find(inside.begin(), inside.end(), field);
+                if (found != inside.end())
+                    inside.erase(found);
+                else
+                    entered.push_back(field);
+            }
+            for (const int field : entered) {
+                if (!inside.empty())
+                    fail(QStringLiteral("%1 and %2 overlap")
+                             .arg(fieldTitle(definition, static_cast<std::size_t>(std::min(field, inside.front()))),
+                                  fieldTitle(definition, static_cast<std::size_t>(std::max(field, inside.front())))));
+                inside.push_back(field);
+            }
+            k = end;
         }
     }
 }
