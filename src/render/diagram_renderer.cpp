@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/number_format.h"
 #include "render/density_drawing.h"
+#include "render/field_fill_drawing.h"
 
 #include <cmath>
 
@@ -95,6 +96,11 @@ DiagramRenderer::DiagramRenderer(Canvas &canvas, int imageWidth, int imageHeight
 {
     m_symbolBitmap = canvas.createBitmap(200, 200);
     m_canvas.fillRect(m_canvas.clipRect());
+    if (m_flags.filledFields) {
+        drawFieldFill(m_canvas, *m_flags.filledFields, m_frame, !full());
+        m_canvas.setPenStyle(PenStyle::Solid);
+        m_canvas.setBrushColor(0xFFFFFF);
+    }
     const bool density = m_flags.density && m_flags.density->clamped().view != DensitySettings::View::Off;
     if (density) {
         const DensitySettings densitySettings = m_flags.density->clamped();

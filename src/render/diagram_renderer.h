@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/applied_template.h"
 #include "core/density.h"
 #include "core/diagram_frame.h"
 #include "core/diagram_geometry.h"
@@ -36,6 +37,9 @@ struct RenderFlags
     // The density view, drawn first over the cleared picture so that grid, outline, overlay and
     // samples stay on top; instead of the samples when it says so. Null or off: none.
     const DensitySettings *density = nullptr;
+    // The classification template whose fields are filled first of all, under the density view;
+    // null: none.
+    const AppliedTemplate *filledFields = nullptr;
     // The density's counts and the contours kept from the last drawing of the same samples;
     // null: worked out afresh.
     DrawingCache *cache = nullptr;

@@ -29,6 +29,13 @@ void laySamplePicture(Canvas &canvas, const RenderFlags &flags, int width, int h
     canvas.copyRect(all, *flags.sampleCanvas, all);
 }
 
+// The applied template's fields, when the document has them filled.
+const AppliedTemplate *filledFields(const Document &document)
+{
+    const std::optional<AppliedTemplate> &applied = document.appliedTemplate;
+    return applied && applied->fillFields && applied->definition ? &*applied : nullptr;
+}
+
 } // namespace
 
 namespace {
@@ -42,6 +49,7 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
     DiagramFrame frame;
     std::optional<DensityMap> density;
     flags.density = &document.density;
+    flags.filledFields = filledFields(document);
     {
         const DiagramRenderer renderer(canvas, width, height, document.overlayList, document.diagramSettings,
                                        document.dataSettings, document.clipCorners, document.samples, flags,
@@ -134,6 +142,7 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
     flags.halfSymbols = true;
     flags.sampleCanvas = sampleCanvas;
     flags.density = &document.density;
+    flags.filledFields = filledFields(document);
     const DiagramFrame frame = DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings,
                                                document.clipCorners, document.samples, flags, document.locale())
                                    .frame();
