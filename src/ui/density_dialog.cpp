@@ -72,8 +72,10 @@ DensityDialog::DensityDialog(QWidget *parent) : QDialog(parent)
     m_shares->setObjectName(QStringLiteral("contourShares"));
     m_sharesRule = new QLabel(contoursBox);
     m_sharesRule->setObjectName(QStringLiteral("contourSharesRule"));
-    auto *sharesRow = new QHBoxLayout;
-    sharesRow->addWidget(m_shares, 1);
+    m_sharesRule->setWordWrap(true);
+    // The rule goes under the field: beside it, it would squeeze the field to a few characters.
+    auto *sharesRow = new QVBoxLayout;
+    sharesRow->addWidget(m_shares);
     sharesRow->addWidget(m_sharesRule);
     m_bandwidth = new QDoubleSpinBox(contoursBox);
     m_bandwidth->setObjectName(QStringLiteral("bandwidthScale"));
@@ -136,6 +138,7 @@ void DensityDialog::sharesEdited()
                                      .arg(number(ContourSettings::kMinimumShare),
                                           number(ContourSettings::kMaximumShare))
                                      .arg(ContourSettings::kMaximumShares));
+    m_sharesRule->setVisible(!good);
     m_ok->setEnabled(good);
 }
 

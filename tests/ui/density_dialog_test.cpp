@@ -243,6 +243,23 @@ private slots:
         typeInto(shares, "50");
         QVERIFY(controlOf<QPushButton>(&dialog, "okButton")->isEnabled());
     }
+
+    // The rule of a bad entry shows whole, under the field, and the field keeps its width.
+    void theRuleLeavesTheSharesFieldItsWidth()
+    {
+        DensityDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *shares = controlOf<QLineEdit>(&dialog, "contourShares");
+        const int width = shares->width();
+        typeInto(shares, "50 90");
+        QCoreApplication::processEvents();
+        auto *rule = controlOf<QLabel>(&dialog, "contourSharesRule");
+        QVERIFY(rule->isVisible());
+        QVERIFY2(shares->width() >= width, qPrintable(QStringLiteral("%1 < %2").arg(shares->width()).arg(width)));
+        QVERIFY(rule->height() >= rule->heightForWidth(rule->width()));
+        QVERIFY(rule->geometry().top() >= shares->geometry().bottom());
+    }
 };
 
 QTEST_MAIN(DensityDialogTest)
