@@ -1,6 +1,7 @@
 #include "render/colour_bar.h"
 
 #include "render/color_map.h"
+#include "render/density_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,11 @@ double roundStep(double at)
 }
 
 } // namespace
+
+ColorRef ColourBar::rampColor(double fraction, DensitySettings::Groups groups)
+{
+    return groups == DensitySettings::Groups::Together ? mapColor(fraction) : groupStrengthColor(fraction, 0);
+}
 
 std::vector<double> ColourBar::tickCounts(std::uint32_t maximum, DensitySettings::Scale scale, double minimumGap)
 {
@@ -94,7 +100,7 @@ ColourBar::ColourBar(Canvas &canvas, int imageWidth, const DiagramSettings &stor
     const int barBottom = barTop + barHeight; // the row below the bar
     for (int y = barTop; y < barBottom; ++y) {
         const double fraction = static_cast<double>(barBottom - 1 - y) / std::max(barHeight - 1, 1);
-        canvas.setBrushColor(mapColor(fraction));
+        canvas.setBrushColor(rampColor(fraction, place.groups));
         canvas.fillRect(QRect(barLeft, y, barWidth, 1));
     }
     canvas.setPenStyle(PenStyle::Solid);

@@ -14,7 +14,8 @@ namespace quarvel {
 
 // The density view's colour bar: the colour map from no samples at the bottom to the most
 // crowded bin's count at the top, with ticks and numbers at that maximum and at round counts
-// below it. Placed like the legend, its left and top edges at fractions of the picture
+// below it. Per group it shows the strength every group's colour follows, as a grey ramp from
+// pale to full, since the groups share the scale. Placed like the legend, its left and top edges at fractions of the picture
 // (DensitySettings::colorBarX, colorBarY, the height taken as width / 1.3), and moved back inside
 // the picture when it would leave it. Made for one drawing; its construction draws it.
 class ColourBar
@@ -29,6 +30,9 @@ public:
 
     ColourBar(Canvas &canvas, int imageWidth, const DiagramSettings &settings, const DensitySettings &density,
               std::uint32_t maximum);
+
+    // The bar's colour at `fraction` (0 at the bottom, 1 at the top).
+    static ColorRef rampColor(double fraction, DensitySettings::Groups groups);
 
     // Bar, ticks and numbers, as drawn.
     QRect rect() const { return m_rect; }

@@ -70,7 +70,12 @@ ColorRef binColor(std::uint32_t count, std::uint32_t maximum, ColorRef groupColo
     const double fraction = scaledCount(count, maximum, settings.scale);
     if (settings.groups == DensitySettings::Groups::Together)
         return mapColor(fraction);
-    const double strength = 0.2 + 0.8 * fraction;
+    return groupStrengthColor(fraction, groupColor);
+}
+
+ColorRef groupStrengthColor(double fraction, ColorRef groupColor)
+{
+    const double strength = 0.2 + 0.8 * std::clamp(fraction, 0.0, 1.0);
     const auto mix = [&](int channel) { return static_cast<int>(255 - (255 - channel) * strength + 0.5); };
     return rgbColor(mix(redOf(groupColor)), mix(greenOf(groupColor)), mix(blueOf(groupColor)));
 }
@@ -103,10 +108,7 @@ void drawDensity(Canvas &canvas, const DensityMap &map, const DensitySettings &s
             points.clear();
             for (const PointF &p : polygon)
                 points.push_back(truncated(p));
-            // Per group the scale is the group's own, so a small group still shows where it lies.
-            const std::uint32_t maximum =
-                settings.groups == DensitySettings::Groups::Together ? map.maximum : layer.maximum;
-            canvas.setBrushColor(binColor(count, maximum, layer.color, settings));
+            canvas.setBrushColor(binColor(count, map.maximum, layer.color, settings));
             canvas.polygon(points);
         }
     };

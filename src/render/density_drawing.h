@@ -20,8 +20,11 @@ DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &s
                              const std::optional<ClipCorners> &clip, DrawingCache *cache = nullptr);
 
 // A bin's colour: the map's colour for its place on the scale; per group, the group's colour
-// over white, paler the fewer samples (a fifth of its strength for a single one).
+// over white, paler the fewer samples (a fifth of its strength for a single one). Per group all
+// groups share one scale, the fullest bin of any group, so that one colour bar tells them all.
 ColorRef binColor(std::uint32_t count, std::uint32_t maximum, ColorRef groupColor, const DensitySettings &settings);
+// A group's colour at `fraction` (0..1) of the scale, as binColor gives it per group.
+ColorRef groupStrengthColor(double fraction, ColorRef groupColor);
 
 // Fills every bin that holds samples, cut to the quadrilateral when clip is set, without an
 // outline; layers in order. Leaves the pen clear and the brush solid.

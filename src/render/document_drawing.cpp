@@ -64,9 +64,8 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
     QRect colourBar;
-    // Per group each group has its own scale in its own colour: one bar would not tell them.
     const DensitySettings densitySettings = document.density.clamped();
-    if (density && densitySettings.colorBar && densitySettings.groups == DensitySettings::Groups::Together)
+    if (density && densitySettings.colorBar)
         colourBar = ColourBar(canvas, width, document.diagramSettings, densitySettings, density->maximum).rect();
     return {layout, colourBar};
 }

@@ -156,7 +156,7 @@ TEST(DensityPicture, BinsShowTheMapsColoursWhereTheSamplesAre)
     EXPECT_EQ(image.pixel(static_cast<int>(apexBin.x), static_cast<int>(apexBin.y)), qRgb(255, 255, 255));
 }
 
-TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourStrongestWhereItIsMostCrowded)
+TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourOnOneScaleThatTheGreyBarTells)
 {
     auto doc = crowdedDocument();
     doc->groupList.group(0).color = rgbColor(255, 0, 0);
@@ -173,7 +173,7 @@ TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourStrongestWhereItIsMostCro
         QPainterCanvas canvas(image);
         drawn = drawDocument(*doc, canvas, image.width(), imageHeightFor(400));
     }
-    EXPECT_TRUE(drawn.colourBar.isEmpty()); // each group has its own scale
+    ASSERT_FALSE(drawn.colourBar.isEmpty());
     const bool cw = doc->diagramSettings.clockwise == 1;
     const auto colourAt = [&](int index) {
         const Sample &s = doc->samples[index];
@@ -181,10 +181,43 @@ TEST(DensityPicture, PerGroupTheBinsTakeTheGroupsColourStrongestWhereItIsMostCro
             samplePixel(drawn.layout, cw, s.percents[BottomAxis], s.percents[LeftAxis], s.percents[RightAxis]);
         return image.pixel(p.x, p.y);
     };
-    EXPECT_EQ(colourAt(0), qRgb(255, 0, 0));       // group A's fullest bin
-    EXPECT_EQ(colourAt(8), qRgb(0, 0, 255));       // group B's only sample is its fullest
+    EXPECT_EQ(colourAt(0), qRgb(255, 0, 0));       // the fullest bin of all, group A's
     EXPECT_EQ(colourAt(7), rgbOf(binColor(1, 5, rgbColor(255, 0, 0), doc->density)));
     EXPECT_GT(qGreen(colourAt(7)), 150);           // a lone sample of A is pale
+    // A lone sample of B is as pale in blue: one scale for all groups.
+    EXPECT_EQ(qRed(colourAt(8)), qGreen(colourAt(7)));
+    EXPECT_EQ(qBlue(colourAt(8)), 255);
+
+    // The bar is grey, from pale to black, and at each count's tick as strong as a bin of that
+    // many samples in any group's colour.
+    QImage alone(image.size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::white);
+    QPainterCanvas barCanvas(alone);
+    const ColourBar bar(barCanvas, image.width(), doc->diagramSettings, doc->density, 5);
+    ASSERT_EQ(bar.rect(), drawn.colourBar);
+    const int barX = bar.rect().left() + 6;
+    const auto barAt = [&](double count) {
+        for (const ColourBar::Tick &tick : bar.ticks()) {
+            if (tick.count == count)
+                return image.pixel(barX, tick.y);
+        }
+        ADD_FAILURE() << "no tick at " << count;
+        return QRgb{};
+    };
+    const std::vector<double> ticks = [&] {
+        std::vector<double> counts;
+        for (const ColourBar::Tick &tick : bar.ticks())
+            counts.push_back(tick.count);
+        return counts;
+    }();
+    EXPECT_EQ(ticks, (std::vector<double>{0, 2, 4, 5}));
+    for (const auto &[count, index] : {std::pair{5.0, 0}, std::pair{2.0, 5}}) {
+        SCOPED_TRACE(count);
+        const QRgb grey = barAt(count);
+        EXPECT_EQ(qRed(grey), qGreen(grey));
+        EXPECT_EQ(qGreen(grey), qBlue(grey));
+        EXPECT_NEAR(qGreen(grey), qGreen(colourAt(index)), 3);
+    }
 }
 
 TEST(DensityPicture, InTheSubtriangleViewNoBinIsDrawnOutsideTheQuadrilateral)

@@ -111,6 +111,31 @@ void selectLine(ImageFixture &x)
     QCOMPARE(x.document().selectedOverlay, 0);
 }
 
+// The density view under the symbols, all groups together or each in its colour, and Move Legend mode.
+Step densityInMoveLegendMode(DensitySettings::Groups groups)
+{
+    return [groups](ImageFixture &x) {
+        x.document().density.view = DensitySettings::View::UnderSymbols;
+        x.document().density.groups = groups;
+        x.document().drawThumbnail();
+        QCoreApplication::processEvents();
+        click(x.c().moveLegendMode);
+    };
+}
+
+// A press on the bar drags the bar, not the legend.
+void dragColourBar(ImageFixture &x)
+{
+    const QRect bar = x.image->drawing().colourBar;
+    QVERIFY(!bar.isEmpty());
+    const DiagramSettings settings = x.document().diagramSettings;
+    x.drag(bar.center(), bar.center() + QPoint(120, 60));
+    QCOMPARE(x.document().diagramSettings.legendX, settings.legendX);
+    QCOMPARE(x.document().diagramSettings.legendY, settings.legendY);
+    const QPoint moved = x.image->drawing().colourBar.topLeft() - bar.topLeft();
+    QVERIFY(std::abs(moved.x() - 120) <= 1 && std::abs(moved.y() - 60) <= 1);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
@@ -192,22 +217,10 @@ private slots:
         QTest::newRow("legend, one drag") << Step([](ImageFixture &x) {
             click(x.c().moveLegendMode);
         }) << Step([](ImageFixture &x) { x.drag({200, 200}, {300, 260}); }) << "Move legend";
-        QTest::newRow("colour bar, one drag") << Step([](ImageFixture &x) {
-            x.document().density.view = DensitySettings::View::UnderSymbols;
-            x.document().drawThumbnail();
-            QCoreApplication::processEvents();
-            click(x.c().moveLegendMode);
-        }) << Step([](ImageFixture &x) {
-            // A press on the bar drags the bar, not the legend.
-            const QRect bar = x.image->drawing().colourBar;
-            QVERIFY(!bar.isEmpty());
-            const DiagramSettings settings = x.document().diagramSettings;
-            x.drag(bar.center(), bar.center() + QPoint(120, 60));
-            QCOMPARE(x.document().diagramSettings.legendX, settings.legendX);
-            QCOMPARE(x.document().diagramSettings.legendY, settings.legendY);
-            const QPoint moved = x.image->drawing().colourBar.topLeft() - bar.topLeft();
-            QVERIFY(std::abs(moved.x() - 120) <= 1 && std::abs(moved.y() - 60) <= 1);
-        }) << "Move colour bar";
+        QTest::newRow("colour bar, one drag")
+            << densityInMoveLegendMode(DensitySettings::Groups::Together) << Step(dragColourBar) << "Move colour bar";
+        QTest::newRow("colour bar of each group in its colour, one drag")
+            << densityInMoveLegendMode(DensitySettings::Groups::PerGroup) << Step(dragColourBar) << "Move colour bar";
         QTest::newRow("subtriangle box") << Step([](ImageFixture &x) {
             click(x.c().viewMode);
         }) << Step([](ImageFixture &x) { click(x.c().subtriangle); }) << "Subtriangle";
