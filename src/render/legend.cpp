@@ -1,5 +1,6 @@
 #include "render/legend.h"
 
+#include "core/readability_settings.h"
 #include "render/diagram_renderer.h"
 
 #include <algorithm>
@@ -147,7 +148,10 @@ Legend::Legend(Canvas &canvas, int imageWidth, const DiagramSettings &storedSett
             const int symbolX = settings.symbolsFirst ? m_penX : m_penX + nameW[k] + 10;
             canvas.textOut(nameX, m_penY, groups.name(index));
             symbolFont.color = group.color;
-            if (convertSymbols) {
+            symbolFont.opacity = clampedOpacity(group.opacity);
+            // The bitmap's AND copy can only darken, never blend: a see-through symbol is drawn
+            // directly, as the samples do.
+            if (convertSymbols && symbolFont.opacity >= kOpaque) {
                 bitmap->setBrushColor(0xFFFFFF);
                 bitmap->setBrushStyle(BrushStyle::Solid);
                 bitmap->fillRect(QRect(0, 0, 100, 100));

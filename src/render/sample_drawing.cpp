@@ -21,6 +21,8 @@ struct SymbolStyle
     std::int32_t size = 0;
     std::uint8_t symbol = 0;
     std::uint8_t opacity = 100;
+    // Drawn on the off-screen bitmap and copied with AND (converted symbols) rather than directly.
+    bool viaBitmap = false;
     std::unique_ptr<Canvas::PreparedSymbol> prepared; // null while the slot is free
     int halfWidth = 0;
     int halfHeight = 0;
@@ -41,7 +43,6 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
     canvas.setCopyMode(CopyMode::And);
     const bool convert = m_flags.convertSymbols;
     const bool forceTriangle = m_settings.diagramKind == 1;
-    Canvas &symbolCanvas = convert ? *m_symbolBitmap : canvas;
 
     CanvasFont symbolFont;
     symbolFont.face = m_settings.symbolFont.face();
@@ -50,8 +51,7 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         const int size = drawableFontSize(sampleSize);
         symbolFont.size = m_flags.halfSymbols ? size / 2 : size;
         symbolFont.color = color;
-        // A symbol copied with AND has no alpha to blend with.
-        symbolFont.opacity = convert ? kOpaque : opacity;
+        symbolFont.opacity = opacity;
         return symbolFont;
     };
     CanvasFont labelFont;
@@ -70,6 +70,10 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         style.size = wanted.symbolSize;
         style.symbol = wanted.symbol;
         style.opacity = wanted.opacity;
+        // The AND copy can only darken, never blend: converted symbols that should let what lies
+        // under them show through are drawn directly instead, so they stay see-through.
+        style.viaBitmap = convert && wanted.opacity >= kOpaque;
+        Canvas &symbolCanvas = style.viaBitmap ? *m_symbolBitmap : canvas;
         style.prepared = symbolCanvas.prepareSymbol(symbolFontFor(wanted.symbolSize, wanted.color, wanted.opacity),
                                                     symbolText(wanted.symbol));
         style.halfWidth = static_cast<int>(0.5 * style.prepared->width() + 0.5);
@@ -123,19 +127,19 @@ void DiagramRenderer::drawSamples(const SampleList &samples)
         }
         const SymbolStyle &style = styleOf(sample);
         Canvas::PreparedSymbol &symbol = *style.prepared;
-        if (convert)
+        if (style.viaBitmap)
             symbol.draw(0, 0);
         const int sx = p.x - style.halfWidth;
         const int sy = p.y - style.halfHeight;
         if (!full() && !m_frame.insideClip(static_cast<float>(p.x), static_cast<float>(p.y))) {
-            if (!convert)
+            if (!style.viaBitmap)
                 clippedLast.emplace(sample.style.symbolSize, sample.style.color);
             return;
         }
         clippedLast.reset();
         drawnAny = true;
         lastLabelColor.reset();
-        if (convert)
+        if (style.viaBitmap)
             canvas.copyRect(QRect(sx, sy, symbol.width(), symbol.height()), *m_symbolBitmap,
                             QRect(0, 0, symbol.width(), symbol.height()));
         else

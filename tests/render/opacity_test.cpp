@@ -1,9 +1,12 @@
-// A group's opacity: its symbols let what lies under them show through, and two of them over one
-// another blend twice; at 100 % they cover it as ever.
+// A group's opacity: its symbols, in the diagram and in the legend, let what lies under them show
+// through, and two of them over one another blend twice; at 100 % they cover it as ever. So too
+// when the symbols are converted to graphics.
 
 #include "gui_test_main.h"
 
+#include "render/document_drawing.h"
 #include "render/image_export.h"
+#include "render/qpainter_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +26,8 @@ constexpr ColorRef kRed = rgbColor(255, 0, 0);
 constexpr ColorRef kBlue = rgbColor(0, 0, 255);
 
 // "Pair": two red filled squares on one point; "Single": one blue filled square elsewhere. Both
-// groups at the opacity given, their labels and the legend off so that only the samples' symbols
-// carry colour.
+// groups at the opacity given, their labels off so that only the symbols, the samples' and the
+// legend's, carry colour.
 std::unique_ptr<Document> overlappingSquares(int opacity)
 {
     auto doc = std::make_unique<Document>(UserLocale::point());
@@ -41,8 +44,7 @@ std::unique_ptr<Document> overlappingSquares(int opacity)
         group.showLabels = 0;
         group.opacity = opacity;
     }
-    // The legend shows the groups' symbols opaque.
-    doc->diagramSettings.drawLegend = 0;
+    doc->diagramSettings.drawLegend = 1;
     doc->evaluateSamples();
     return doc;
 }
@@ -78,7 +80,8 @@ class OpacityBlending : public testing::TestWithParam<BlendCase>
 
 // Over white, source-over with alpha a leaves 255 (1 - a) in the other channels, and a second
 // symbol takes the same share again: 255 (1 - a)². Qt rounds a to 8 bits and each blend to
-// whole values, hence the tolerance of 2.
+// whole values, hence the tolerance of 2. The legend's symbols lie alone over its white: the blue
+// one counts as one symbol, the red one covers less than the red pair.
 TEST_P(OpacityBlending, OverlappingSymbolsBlendInThePng)
 {
     const BlendCase c = GetParam();
@@ -90,6 +93,44 @@ TEST_P(OpacityBlending, OverlappingSymbolsBlendInThePng)
     ASSERT_FALSE(image.isNull());
     EXPECT_NEAR(mostCovered(image, 2), c.once, 2) << "blue, one symbol";
     EXPECT_NEAR(mostCovered(image, 0), c.twice, 2) << "red, two symbols";
+}
+
+// Symbols converted to graphics go through a bitmap copied with AND, which cannot blend; the
+// see-through ones must blend all the same, in the diagram and in the legend.
+TEST_P(OpacityBlending, ConvertedSymbolsBlendToo)
+{
+    const BlendCase c = GetParam();
+    const std::unique_ptr<Document> doc = overlappingSquares(c.opacity);
+    QImage image(800, imageHeightFor(800), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainterCanvas canvas(image);
+        RenderFlags flags;
+        flags.convertSymbols = true;
+        drawDocument(*doc, canvas, image.width(), image.height(), flags);
+    }
+    EXPECT_NEAR(mostCovered(image, 2), c.once, 2) << "blue, one symbol";
+    EXPECT_NEAR(mostCovered(image, 0), c.twice, 2) << "red, two symbols";
+}
+
+// The legend alone: its symbols take the groups' opacity.
+TEST(OpacityInTheLegend, TheLegendsSymbolsAreAsSeeThroughAsTheSamples)
+{
+    for (const bool convert : {false, true}) {
+        SCOPED_TRACE(convert ? "converted" : "as text");
+        const std::unique_ptr<Document> doc = overlappingSquares(50);
+        doc->diagramSettings.hidePoints = 1;
+        QImage image(800, imageHeightFor(800), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainterCanvas canvas(image);
+            RenderFlags flags;
+            flags.convertSymbols = convert;
+            drawDocument(*doc, canvas, image.width(), image.height(), flags);
+        }
+        EXPECT_NEAR(mostCovered(image, 2), 127, 2) << "blue";
+        EXPECT_NEAR(mostCovered(image, 0), 127, 2) << "red";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opacities, OpacityBlending,

@@ -101,6 +101,7 @@ private slots:
     void sizeFollowsThePixelsPerInch();
     void pictureCopyPutsSvgAndPngOfTheFixedSize();
     void convertedSymbolsChangeThePicture();
+    void convertedSymbolsOfASeeThroughGroupStaySeeThrough();
     void printsToAPdfFileWithTheFooter();
     void aPrintThatCannotStartSaysSo();
     void exportsEachFormatAtTheChosenWidth();
@@ -1117,6 +1118,40 @@ void ImageWindowTest::convertedSymbolsChangeThePicture()
     // Symbols become pictures instead of text.
     QVERIFY((converted.count("<text")) < (plain.count("<text")));
     QVERIFY((converted.count("<image")) > (plain.count("<image")));
+}
+
+void ImageWindowTest::convertedSymbolsOfASeeThroughGroupStaySeeThrough()
+{
+    // Every group a red filled square at half opacity, as the groups panel leaves them.
+    auto document = sampleDocument();
+    for (int g = 0; g < document->groupList.size(); ++g) {
+        Group &group = document->groupList.group(g);
+        group.color = rgbColor(255, 0, 0);
+        group.symbol = 110;
+        group.symbolSize = 28;
+        group.showLabels = 0;
+        group.opacity = 50;
+    }
+    document->evaluateSamples();
+    open(std::move(document));
+    // The fullest red of the picture: over white, a half-opaque red leaves about 127 in green and
+    // blue, in the diagram and in the legend alike; an opaque one would leave 0.
+    const auto fullestRed = [] {
+        const QImage png = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        int lowest = 255;
+        for (int y = 0; y < png.height(); ++y) {
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb p = png.pixel(x, y);
+                if (qRed(p) >= 253 && std::abs(qGreen(p) - qBlue(p)) <= 1)
+                    lowest = std::min(lowest, qGreen(p));
+            }
+        }
+        return lowest;
+    };
+    copySettings.copyAsMetafile = true;
+    copySettings.convertSymbolsToGraphics = true;
+    click(c().copyImage);
+    QVERIFY(std::abs(fullestRed() - 127) <= 2);
 }
 
 QString pdfText(const QString &path)
