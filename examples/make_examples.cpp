@@ -7,8 +7,11 @@
 //
 //     make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]
 
+#include "core/classification_template.h"
 #include "core/distinct_styles.h"
 #include "core/document.h"
+#include "core/document_commands.h"
+#include "core/template_commands.h"
 #include "files/data_import.h"
 #include "files/document_file.h"
 #include "files/field_values.h"
@@ -343,6 +346,42 @@ std::unique_ptr<Document> groundwaterDensity(const QDir &realData)
     return document;
 }
 
+// The same soils by country, classified by the USDA soil texture triangle: the template's fields
+// filled and named, its vertices on the columns whose titles match them (sand, silt, clay).
+std::unique_ptr<Document> soilTextureUsda(const QDir &realData)
+{
+    std::unique_ptr<Document> document =
+        importPublished(realData.filePath(QStringLiteral("gemas-soil-texture/original/gemas.R-export.csv")),
+                        {"COUNTRY", {"sand", "clay", "silt"}, nullptr});
+    if (!document)
+        return nullptr;
+    // 33 countries: the colours run out, so each group takes the program's distinct styles; small
+    // and half see-through, so that the fields show between the samples.
+    undoable::giveDistinctStyles(*document);
+    for (int i = 0; i < document->groupList.size(); ++i) {
+        document->groupList.group(i).symbolSize = 7;
+        document->groupList.group(i).opacity = 60;
+    }
+    const TemplateReadResult usda = findTemplate(QStringLiteral("usda-soil-texture"));
+    if (!usda.definition) {
+        std::fprintf(stderr, "make_examples: %s\n", qPrintable(usda.error));
+        return nullptr;
+    }
+    TemplateApplyOptions options;
+    options.columns = suggestTemplateColumns(*usda.definition, document->dataSettings);
+    options.fillFields = true;
+    if (!undoable::applyTemplate(*document, usda.definition, options)) {
+        std::fprintf(stderr, "make_examples: the USDA template does not fit the soil columns\n");
+        return nullptr;
+    }
+    document->history.clear();
+    document->fileInfo = QStringLiteral("Example: GEMAS agricultural soils of Europe (R package robCompositions, GPL) "
+                                        "by country, classified by the USDA soil texture triangle. Groups panel, "
+                                        "Statistics: the soils of each country in each field.");
+    document->modified = false;
+    return document;
+}
+
 bool save(const Document &document, const QString &path)
 {
     const SaveResult result = saveDocument(document, path);
@@ -375,9 +414,11 @@ int main(int argc, char *argv[])
     const std::unique_ptr<Document> soils = soilTexture(realData);
     const std::unique_ptr<Document> cations = waterCations(realData);
     const std::unique_ptr<Document> density = groundwaterDensity(realData);
-    return soils && cations && density && save(*soils, folder.filePath(QStringLiteral("soil-texture.qvd")))
+    const std::unique_ptr<Document> usda = soilTextureUsda(realData);
+    return soils && cations && density && usda && save(*soils, folder.filePath(QStringLiteral("soil-texture.qvd")))
                    && save(*cations, folder.filePath(QStringLiteral("water-cations.qvd")))
                    && save(*density, folder.filePath(QStringLiteral("groundwater-density.qvd")))
+                   && save(*usda, folder.filePath(QStringLiteral("soil-texture-usda.qvd")))
                ? 0
                : 1;
 }

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace quarvel;
 using namespace quarvel::test;
 
@@ -17,7 +19,8 @@ QDir examples()
     return QDir(QStringLiteral(QUARVEL_EXAMPLES));
 }
 
-// The yellow end of the density's colour map; no group colour of the examples comes near it.
+// The yellow end of the density's colour map; the groups of the density example are blue and
+// vermillion, so only its density has these pixels.
 int densityYellowPixels(const QImage &image)
 {
     int count = 0;
@@ -40,8 +43,8 @@ private slots:
     void everyExampleIsListed()
     {
         const QStringList shipped = examples().entryList({QStringLiteral("*.qvd")}, QDir::Files, QDir::Name);
-        QCOMPARE(shipped, (QStringList{"diamond.qvd", "groundwater-density.qvd", "soil-texture.qvd", "triangle.qvd",
-                                       "water-cations.qvd"}));
+        QCOMPARE(shipped, (QStringList{"diamond.qvd", "groundwater-density.qvd", "soil-texture-usda.qvd",
+                                       "soil-texture.qvd", "triangle.qvd", "water-cations.qvd"}));
     }
 
     void opensAndDraws_data()
@@ -51,11 +54,14 @@ private slots:
         QTest::addColumn<int>("groups");
         QTest::addColumn<bool>("density");
         QTest::addColumn<bool>("contours");
-        QTest::newRow("triangle") << "triangle.qvd" << 42 << 7 << false << false;
-        QTest::newRow("diamond") << "diamond.qvd" << 24 << 4 << false << false;
-        QTest::newRow("soil texture") << "soil-texture.qvd" << 2083 << 5 << false << false;
-        QTest::newRow("water cations") << "water-cations.qvd" << 1184 << 2 << false << false;
-        QTest::newRow("groundwater density") << "groundwater-density.qvd" << 20506 << 2 << true << true;
+        QTest::addColumn<QString>("classifiedBy"); // the applied template's name
+        QTest::newRow("triangle") << "triangle.qvd" << 42 << 7 << false << false << "";
+        QTest::newRow("diamond") << "diamond.qvd" << 24 << 4 << false << false << "";
+        QTest::newRow("soil texture") << "soil-texture.qvd" << 2083 << 5 << false << false << "";
+        QTest::newRow("water cations") << "water-cations.qvd" << 1184 << 2 << false << false << "";
+        QTest::newRow("groundwater density") << "groundwater-density.qvd" << 20506 << 2 << true << true << "";
+        QTest::newRow("soil texture, USDA") << "soil-texture-usda.qvd" << 2083 << 33 << false << false
+                                            << "usda-soil-texture";
     }
     void opensAndDraws()
     {
@@ -64,6 +70,7 @@ private slots:
         QFETCH(int, groups);
         QFETCH(bool, density);
         QFETCH(bool, contours);
+        QFETCH(QString, classifiedBy);
         UiFixture f;
         f.start();
         ProgramWindows windows(*f.window);
@@ -78,13 +85,23 @@ private slots:
         QVERIFY(!document.modified);
         QCOMPARE(document.density.view != DensitySettings::View::Off, density);
         QCOMPARE(document.contours.on, contours);
+        QCOMPARE(document.appliedTemplate ? document.appliedTemplate->definition->name : QString(), classifiedBy);
+        if (document.appliedTemplate) {
+            QVERIFY(document.appliedTemplate->fillFields);
+            // The template's fields tile the triangle, so every sample is in one once reopened.
+            const std::vector<std::int16_t> fields =
+                document.appliedTemplate->classifier->classifySamples(document.samples);
+            QCOMPARE(std::count(fields.begin(), fields.end(), FieldClassifier::kUnclassified), 0);
+        }
 
         f.trigger("windowShowImage");
         ImageWindow *image = windows.imageWindow();
         QVERIFY(image);
         QCoreApplication::processEvents();
-        const int yellow = densityYellowPixels(image->image());
-        QVERIFY2(density ? yellow > 100 : yellow == 0, qPrintable(QString::number(yellow)));
+        if (density) {
+            const int yellow = densityYellowPixels(image->image());
+            QVERIFY2(yellow > 100, qPrintable(QString::number(yellow)));
+        }
     }
 };
 
