@@ -15,6 +15,7 @@ namespace quarvel {
 int runInfo(const QStringList &words, QTextStream &out, QTextStream &err);
 int runRender(const QStringList &words, QTextStream &out, QTextStream &err); // needs a QGuiApplication
 int runConvert(const QStringList &words, QTextStream &out, QTextStream &err);
+int runTemplates(const QStringList &words, QTextStream &out, QTextStream &err);
 
 // The options every command that reads a document takes: --format, --overlay, --overlay-format,
 // and the column mapping of a data file (--group, --parts, --label, --sheet, ...).
@@ -22,10 +23,13 @@ std::vector<OptionSpec> inputOptions();
 // Those options as the usage lines write them.
 QString inputUsage();
 
+// How many input files a command line names.
+enum class InputFiles { One, OneOrNone, None };
+
 // The parsed words, or the help on out (ExitOk) or a usage error on err (ExitUsage) in status.
 // Only a line with status ExitOk and help unset is a command to run.
 CommandLine parseOrExplain(const QStringList &words, const CommandSpec &commandSpec, QTextStream &out, QTextStream &err,
-                           int &status);
+                           int &status, InputFiles files = InputFiles::One);
 // A usage error: the problem and the command's usage line on err; returns ExitUsage.
 int usageError(const CommandSpec &commandSpec, const QString &problem, QTextStream &err);
 

@@ -1,6 +1,8 @@
 #include "cli/commands.h"
+#include "cli/template_options.h"
 
 #include "files/document_file.h"
+#include "render/image_export.h"
 #include "files/overlay_files.h"
 
 #include <QFileInfo>
@@ -55,11 +57,16 @@ const CommandSpec &convertCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
-        c.usage = QStringLiteral("usage: quarvel-cli convert FILE -o OUT.qvd|OUT.xvl ") + inputUsage();
+        c.usage = QStringLiteral("usage: quarvel-cli convert FILE -o OUT.qvd|OUT.xvl ") + templateUsage(true) +
+                  QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Writes the document in the current document format, or its overlay as an overlay "
                                    "file.");
         c.options = {{QStringLiteral("-o"), QStringLiteral("OUT.qvd|OUT.xvl"),
                       QStringLiteral("the file to write: a document (.qvd) or the overlay (.xvl)")}};
+        for (const OptionSpec &o : templateOptions(true)) {
+            c.options.push_back(o);
+            c.options.back().help += QStringLiteral(" (the document keeps it)");
+        }
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
         return c;
@@ -84,10 +91,21 @@ int runConvert(const QStringList &words, QTextStream &out, QTextStream &err)
     const bool overlay = suffix.compare(QLatin1String("xvl"), Qt::CaseInsensitive) == 0;
     if (!overlay && !suffix.isEmpty() && suffix.compare(QLatin1String("qvd"), Qt::CaseInsensitive) != 0)
         return usageError(convertCommand(), QStringLiteral("the output file must end in .qvd or .xvl"), err);
+    const TemplateOption templateOption = findTemplateOption(line);
+    if (!templateOption.problem.isEmpty())
+        return usageError(convertCommand(), templateOption.problem, err);
     LoadedDocument loaded;
     status = loadInput(line, loaded, err, convertCommand());
     if (status != ExitOk)
         return status;
+    QStringList notes;
+    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes); !problem.isEmpty())
+        return usageError(convertCommand(), problem, err);
+    for (const QString &note : notes)
+        err << "quarvel-cli: " << note << '\n';
+    // The names centred for a picture of the size render draws by default.
+    if (templateOption.definition)
+        centreTemplateLabels(*loaded.document, ExportOptions{}.width, ExportOptions{}.dpi);
     if (overlay)
         return writeOverlay(*loaded.document, target, err);
     return writeDocumentFile(*loaded.document, target, err);

@@ -2,7 +2,10 @@
 
 #include "cli/contour_options.h"
 #include "cli/density_options.h"
+#include "cli/template_options.h"
 #include "core/codepage.h"
+#include "core/field_classifier.h"
+#include "core/group_rows.h"
 
 #include <cstring>
 
@@ -172,6 +175,15 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
     }
     json.endArray();
 
+    // With a template: the field of each sample, and per group the count in each field.
+    const std::vector<std::int16_t> fieldOfSample = fieldsOfSamples(document);
+    const ClassificationTemplate *definition =
+        document.appliedTemplate ? document.appliedTemplate->definition.get() : nullptr;
+    std::vector<std::vector<int>> fieldCounts;
+    if (definition)
+        fieldCounts = fieldCountsByGroup(fieldOfSample, groupOfEachSample(document), document.groupList.size(),
+                                         static_cast<int>(definition->fields.size()));
+
     json.key("groups").beginArray();
     for (int i = 0; i < document.groupList.size(); ++i) {
         const Group &g = document.groupList.group(i);
@@ -186,11 +198,18 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
         json.key("count").value(g.count);
         json.key("means");
         writeArray(json, g.means);
+        if (static_cast<std::size_t>(i) < fieldCounts.size()) {
+            json.key("fieldCounts").beginArray();
+            for (const int count : fieldCounts[static_cast<std::size_t>(i)])
+                json.value(count);
+            json.endArray();
+        }
         json.endObject();
     }
     json.endArray();
 
     json.key("samples").beginArray();
+    std::size_t sampleIndex = 0;
     for (const Sample &s : document.samples) {
         json.beginObject();
         json.key("row").value(s.row);
@@ -207,6 +226,15 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
         json.key("symbolSize").value(s.symbolSize);
         json.key("visible").value(static_cast<int>(s.visible));
         json.key("showLabel").value(static_cast<int>(s.showLabel));
+        if (definition) {
+            const std::int16_t field = sampleIndex < fieldOfSample.size() ? fieldOfSample[sampleIndex] : -1;
+            json.key("field");
+            if (field >= 0 && static_cast<std::size_t>(field) < definition->fields.size())
+                json.value(definition->fields[static_cast<std::size_t>(field)].name);
+            else
+                json.null();
+        }
+        ++sampleIndex;
         json.endObject();
     }
     json.endArray();
@@ -230,6 +258,7 @@ void writeDocumentJson(JsonWriter &json, const Document &document, const QString
         json.key("densityBins");
         writeDensityBins(json, *bins);
     }
+    writeTemplateJson(json, document, fieldOfSample);
     json.endObject();
 }
 

@@ -2,6 +2,7 @@
 #include "cli/density_options.h"
 #include "cli/document_json.h"
 #include "cli/group_style_options.h"
+#include "cli/template_options.h"
 #include "core/number_format.h"
 
 namespace quarvel {
@@ -29,6 +30,7 @@ void printSummary(const LoadedDocument &loaded, QTextStream &out)
             out << "Rows with errors:\n";
         out << "  row " << r << ": " << doc.table.cell(r, 0) << '\n';
     }
+    out << templateSummary(doc);
 }
 
 const CommandSpec &infoCommand()
@@ -36,7 +38,7 @@ const CommandSpec &infoCommand()
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli info FILE [--json] ") + groupStyleUsage() + QLatin1Char(' ') +
-                  densityUsage() + QLatin1Char(' ') + inputUsage();
+                  densityUsage() + QLatin1Char(' ') + templateUsage(false) + QLatin1Char(' ') + inputUsage();
         c.summary = QStringLiteral("Prints a document's valid sample count, groups and rows with errors, or with --json "
                                    "the whole evaluated document.");
         c.options = {{QStringLiteral("--json"), QString(), QStringLiteral("print one JSON object instead of text")}};
@@ -47,6 +49,10 @@ const CommandSpec &infoCommand()
         for (const OptionSpec &o : densityOptions()) {
             c.options.push_back(o);
             c.options.back().help += QStringLiteral(" (with --json, the counts of the bins that hold samples)");
+        }
+        for (const OptionSpec &o : templateOptions(false)) {
+            c.options.push_back(o);
+            c.options.back().help += QStringLiteral(" (with --json, each sample's field and the counts per field)");
         }
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
@@ -65,10 +71,19 @@ int runInfo(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     const CommandLine line = parseOrExplain(words, infoCommand(), out, err, status);
     if (status != ExitOk || line.help)
         return status;
+    // A bad template is known before a large input is read.
+    const TemplateOption templateOption = findTemplateOption(line);
+    if (!templateOption.problem.isEmpty())
+        return usageError(infoCommand(), templateOption.problem, err);
     LoadedDocument loaded;
     status = loadInput(line, loaded, err, infoCommand());
     if (!loaded.document)
         return status;
+    QStringList notes;
+    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes); !problem.isEmpty())
+        return usageError(infoCommand(), problem, err);
+    for (const QString &note : notes)
+        err << "quarvel-cli: " << note << '\n';
     if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
         return usageError(infoCommand(), problem, err);
     if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())

@@ -48,6 +48,13 @@ JsonWriter &JsonWriter::endArray()
     return *this;
 }
 
+JsonWriter &JsonWriter::null()
+{
+    separate();
+    m_out += "null";
+    return *this;
+}
+
 JsonWriter &JsonWriter::key(std::string_view name)
 {
     value(name);

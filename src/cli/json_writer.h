@@ -28,6 +28,7 @@ public:
     JsonWriter &value(float number);
     JsonWriter &value(double number);
     JsonWriter &value(bool flag);
+    JsonWriter &null();
 
     const std::string &text() const { return m_out; }
 

@@ -343,18 +343,23 @@ QString inputUsage()
 }
 
 CommandLine parseOrExplain(const QStringList &words, const CommandSpec &commandSpec, QTextStream &out, QTextStream &err,
-                           int &status)
+                           int &status, InputFiles files)
 {
     CommandLine line = parseCommandLine(words, commandSpec);
     status = ExitOk;
+    const qsizetype given = line.positional.size();
     if (line.help)
         out << helpText(commandSpec);
     else if (!line.error.isEmpty())
         status = usageError(commandSpec, line.error, err);
-    else if (line.positional.size() != 1)
-        status = usageError(commandSpec, line.positional.isEmpty() ? QStringLiteral("name the input FILE")
-                                                            : QStringLiteral("one input FILE only"),
+    else if (files == InputFiles::None && given > 0)
+        status = usageError(commandSpec, QStringLiteral("no FILE here: ") + line.positional.first(), err);
+    else if (files == InputFiles::One && given != 1)
+        status = usageError(commandSpec, given == 0 ? QStringLiteral("name the input FILE")
+                                                    : QStringLiteral("one input FILE only"),
                             err);
+    else if (files == InputFiles::OneOrNone && given > 1)
+        status = usageError(commandSpec, QStringLiteral("one input FILE only"), err);
     return line;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/contour_options.h"
 #include "cli/density_options.h"
 #include "cli/group_style_options.h"
+#include "cli/template_options.h"
 #include "render/image_export.h"
 
 namespace quarvel {
@@ -18,15 +19,27 @@ std::optional<int> positiveNumber(const QString &text, int maximum)
     return value;
 }
 
+// The input options make no sense without an input file.
+bool inputOptionGiven(const CommandLine &line)
+{
+    for (const OptionSpec &o : inputOptions())
+        if (line.options.contains(o.name) || line.has(o.name))
+            return true;
+    return false;
+}
+
 const CommandSpec &renderCommand()
 {
     static const CommandSpec commandSpec = [] {
         CommandSpec c;
         c.usage = QStringLiteral("usage: quarvel-cli render FILE -o OUT.png|OUT.svg|OUT.pdf [--width W] [--dpi N] "
                                  "[--thumbnail] [--hide-points] [--hide-overlay] [--raster-samples] ") +
-            groupStyleUsage() + QLatin1Char(' ') + densityUsage() + QLatin1Char(' ') + contourUsage() + QLatin1Char(' ') + inputUsage();
+            groupStyleUsage() + QLatin1Char(' ') + densityUsage() + QLatin1Char(' ') + contourUsage() + QLatin1Char(' ') +
+            templateUsage(true) + QLatin1Char(' ') + inputUsage() +
+            QStringLiteral("\n       quarvel-cli render --template NAME|PATH -o OUT.png|OUT.svg|OUT.pdf [...]");
         c.summary = QStringLiteral("Draws the document's diagram as the image window does and writes it as PNG, SVG or "
-                                   "PDF after the extension.");
+                                   "PDF after the extension; with --template and no FILE, the template on a new "
+                                   "document.");
         c.options = {
             {QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("the picture to write: .png, .svg or .pdf")},
             {QStringLiteral("--width"), QStringLiteral("W"),
@@ -46,6 +59,8 @@ const CommandSpec &renderCommand()
             c.options.push_back(o);
         for (const OptionSpec &o : contourOptions())
             c.options.push_back(o);
+        for (const OptionSpec &o : templateOptions(true))
+            c.options.push_back(o);
         for (const OptionSpec &o : inputOptions())
             c.options.push_back(o);
         return c;
@@ -61,10 +76,15 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
     QStringList words = givenWords;
     const DensityWords densityWords = takeDensityScale(words);
     const ContourWords contourWords = takeContourShares(words);
-    const CommandLine line = parseOrExplain(words, renderCommand(), out, err, status);
+    const CommandLine line = parseOrExplain(words, renderCommand(), out, err, status, InputFiles::OneOrNone);
     if (status != ExitOk || line.help)
         return status;
     auto usage = [&](const QString &problem) { return usageError(renderCommand(), problem, err); };
+    const bool newDocument = line.positional.isEmpty();
+    if (newDocument && !line.options.contains(QStringLiteral("--template")))
+        return usage(QStringLiteral("name the input FILE"));
+    if (newDocument && inputOptionGiven(line))
+        return usage(QStringLiteral("the input options need an input FILE"));
     const QString output = line.option(QStringLiteral("-o"));
     if (output.isEmpty())
         return usage(QStringLiteral("name the output file with -o"));
@@ -91,10 +111,28 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
         options.dpi = *dpi;
     }
 
+    // A bad template is known before a large input is read, and nothing is written.
+    const TemplateOption templateOption = findTemplateOption(line);
+    if (!templateOption.problem.isEmpty())
+        return usage(templateOption.problem);
     LoadedDocument loaded;
-    status = loadInput(line, loaded, err, renderCommand());
-    if (status != ExitOk)
-        return status;
+    if (newDocument) {
+        loaded.document = std::make_unique<Document>(UserLocale::fromEnvironment());
+        loaded.ok = true;
+    } else {
+        status = loadInput(line, loaded, err, renderCommand());
+        if (status != ExitOk)
+            return status;
+    }
+    QStringList notes;
+    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes); !problem.isEmpty())
+        return usage(problem);
+    // A new document has no titles to match: its columns in order are what was asked for.
+    if (!newDocument)
+        for (const QString &note : notes)
+            err << "quarvel-cli: " << note << '\n';
+    if (templateOption.definition && !options.thumbnail)
+        centreTemplateLabels(*loaded.document, options.width, options.dpi);
     if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
         return usage(problem);
     if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
