@@ -16,10 +16,37 @@ QString helpOptionName()
     return QStringLiteral("help");
 }
 
+// "--name=VALUE" of the flags with an optional value taken out of the words (leaving "--name"),
+// as the parser knows only options that always or never take a value. Returns the error of a
+// value given twice.
+QString takeOptionalValues(QStringList &words, const CommandSpec &commandSpec, QMap<QString, QString> &values)
+{
+    QString error;
+    for (const OptionSpec &o : commandSpec.options) {
+        if (!o.optionalValue)
+            continue;
+        const QString prefix = o.name + QLatin1Char('=');
+        for (QString &word : words) {
+            if (word == QStringLiteral("--"))
+                break;
+            if (!word.startsWith(prefix))
+                continue;
+            if (values.contains(o.name) && error.isEmpty())
+                error = o.name + QStringLiteral(" is given more than once");
+            values.insert(o.name, word.mid(prefix.size()));
+            word = o.name;
+        }
+    }
+    return error;
+}
+
 } // namespace
 
-CommandLine parseCommandLine(const QStringList &words, const CommandSpec &commandSpec)
+CommandLine parseCommandLine(const QStringList &givenWords, const CommandSpec &commandSpec)
 {
+    QStringList words = givenWords;
+    QMap<QString, QString> optionalValues;
+    const QString optionalValueError = takeOptionalValues(words, commandSpec, optionalValues);
     QCommandLineParser parser;
     // -o out.png and -oout.png; a single dash never starts a long option.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
@@ -43,12 +70,18 @@ CommandLine parseCommandLine(const QStringList &words, const CommandSpec &comman
         line.help = true;
         return line;
     }
+    if (!optionalValueError.isEmpty()) {
+        line.error = optionalValueError;
+        return line;
+    }
     for (std::size_t i = 0; i < options.size(); ++i) {
         const OptionSpec &o = commandSpec.options[i];
         if (!parser.isSet(options[i]))
             continue;
         if (o.valueName.isEmpty()) {
             line.flags.append(o.name);
+            if (optionalValues.contains(o.name))
+                line.options.insert(o.name, optionalValues.value(o.name));
             continue;
         }
         const QStringList values = parser.values(options[i]);

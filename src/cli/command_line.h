@@ -12,12 +12,14 @@ namespace quarvel {
 enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
 
 // One option of a command as the user writes it (-o, --width), the name of its value in the help
-// (empty for a flag such as --json) and its line of help.
+// (empty for a flag such as --json) and its line of help. A flag with an optional value takes it
+// after "=" only (--density=log), since a next word could as well be the input file.
 struct OptionSpec
 {
     QString name;
     QString valueName;
     QString help;
+    bool optionalValue = false;
 };
 
 // What a command accepts: its usage line, a sentence on what it does, and its options.
@@ -29,7 +31,8 @@ struct CommandSpec
 };
 
 // The words after the command: positional arguments, options with a value (--width 800,
-// --width=800, -o x) and flags (--json). Words after "--" are positional.
+// --width=800, -o x) and flags (--json). Words after "--" are positional. A flag given with its
+// optional value is in both flags and options.
 struct CommandLine
 {
     QStringList positional;

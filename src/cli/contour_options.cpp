@@ -16,7 +16,8 @@ std::vector<OptionSpec> contourOptions()
                         "shares of the group's samples they enclose, in percent from %1 to %2, at most %3")
              .arg(ContourSettings::kMinimumShare)
              .arg(ContourSettings::kMaximumShare)
-             .arg(ContourSettings::kMaximumShares)},
+             .arg(ContourSettings::kMaximumShares),
+         true},
     };
 }
 
@@ -25,40 +26,19 @@ QString contourUsage()
     return QStringLiteral("[--contours[=50,90,95]]");
 }
 
-ContourWords takeContourShares(QStringList &words)
+QString applyContourOptions(const CommandLine &line, Document &document)
 {
-    ContourWords found;
-    const QString prefix = kContours + QLatin1Char('=');
-    for (QString &word : words) {
-        if (word == QStringLiteral("--"))
-            break;
-        if (!word.startsWith(prefix))
-            continue;
-        if (found.shares) {
-            found.error = kContours + QStringLiteral(" is given more than once");
-            return found;
-        }
-        found.shares = word.mid(prefix.size());
-        word = kContours;
-    }
-    return found;
-}
-
-QString applyContourOptions(const CommandLine &line, const ContourWords &words, Document &document)
-{
-    if (!words.error.isEmpty())
-        return words.error;
     if (!line.has(kContours))
         return QString();
     ContourSettings contours = document.contours.clamped();
     contours.on = true;
-    if (words.shares) {
+    if (line.options.contains(kContours)) {
         const QString problem = QStringLiteral("--contours takes shares in percent from %1 to %2, at most %3, as "
                                                "50,90,95")
                                     .arg(ContourSettings::kMinimumShare)
                                     .arg(ContourSettings::kMaximumShare)
                                     .arg(ContourSettings::kMaximumShares);
-        const QStringList texts = words.shares->split(QLatin1Char(','));
+        const QStringList texts = line.option(kContours).split(QLatin1Char(','));
         if (texts.size() > static_cast<qsizetype>(ContourSettings::kMaximumShares))
             return problem;
         contours.shares.clear();

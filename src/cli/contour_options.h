@@ -14,17 +14,8 @@ namespace quarvel {
 std::vector<OptionSpec> contourOptions();
 QString contourUsage();
 
-// "--contours=SHARES" taken out of the words (leaving "--contours") before they are parsed, as
-// the parser knows only options that always or never take a value.
-struct ContourWords
-{
-    std::optional<QString> shares;
-    QString error;
-};
-ContourWords takeContourShares(QStringList &words);
-
 // The option into the document's contour settings; returns a usage problem, or an empty text.
-QString applyContourOptions(const CommandLine &line, const ContourWords &words, Document &document);
+QString applyContourOptions(const CommandLine &line, Document &document);
 
 void writeContourSettings(JsonWriter &json, const ContourSettings &settings);
 

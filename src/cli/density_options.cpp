@@ -18,7 +18,8 @@ std::vector<OptionSpec> densityOptions()
     return {
         {kDensity, QString(),
          QStringLiteral("draw the samples' density in equal-area bins instead of the symbols; --density=log for a "
-                        "logarithmic scale, --density=linear (the default) for a linear one")},
+                        "logarithmic scale, --density=linear (the default) for a linear one"),
+         true},
         {kDensityBins, QStringLiteral("N"),
          QStringLiteral("bins along each side of the triangle, %1 to %2 (by the picture's size)")
              .arg(DensitySettings::kMinimumBins)
@@ -31,29 +32,8 @@ QString densityUsage()
     return QStringLiteral("[--density[=linear|log]] [--density-bins N]");
 }
 
-DensityWords takeDensityScale(QStringList &words)
+QString applyDensityOptions(const CommandLine &line, Document &document)
 {
-    DensityWords found;
-    const QString prefix = kDensity + QLatin1Char('=');
-    for (QString &word : words) {
-        if (word == QStringLiteral("--"))
-            break;
-        if (!word.startsWith(prefix))
-            continue;
-        if (found.scale) {
-            found.error = kDensity + QStringLiteral(" is given more than once");
-            return found;
-        }
-        found.scale = word.mid(prefix.size());
-        word = kDensity;
-    }
-    return found;
-}
-
-QString applyDensityOptions(const CommandLine &line, const DensityWords &words, Document &document)
-{
-    if (!words.error.isEmpty())
-        return words.error;
     DensitySettings density = document.density.clamped();
     if (line.options.contains(kDensityBins)) {
         bool ok = false;
@@ -65,10 +45,11 @@ QString applyDensityOptions(const CommandLine &line, const DensityWords &words, 
         density.binsPerSide = bins;
     }
     if (line.has(kDensity)) {
-        if (words.scale) {
-            if (*words.scale == QStringLiteral("linear"))
+        if (line.options.contains(kDensity)) {
+            const QString scale = line.option(kDensity);
+            if (scale == QStringLiteral("linear"))
                 density.scale = DensitySettings::Scale::Linear;
-            else if (*words.scale == QStringLiteral("log"))
+            else if (scale == QStringLiteral("log"))
                 density.scale = DensitySettings::Scale::Log;
             else
                 return QStringLiteral("--density takes linear or log");

@@ -14,19 +14,10 @@ namespace quarvel {
 std::vector<OptionSpec> densityOptions();
 QString densityUsage();
 
-// The parser knows options that always or never take a value, so "--density=SCALE" is taken out
-// of the words here (leaving "--density") before they are parsed. Words after "--" are file names.
-struct DensityWords
-{
-    std::optional<QString> scale;
-    QString error;
-};
-DensityWords takeDensityScale(QStringList &words);
-
 // The options into the document's density settings: --density shows the density (instead of the
 // symbols, unless the document already shows it some other way) on the scale given or the
 // document's own. Returns a usage problem, or an empty text.
-QString applyDensityOptions(const CommandLine &line, const DensityWords &words, Document &document);
+QString applyDensityOptions(const CommandLine &line, Document &document);
 
 // The counts of the bins as `quarvel-cli render` draws them at its default width, for info.
 DensityMap densityOfDocument(const Document &document);

@@ -63,11 +63,9 @@ const CommandSpec &infoCommand()
 
 } // namespace
 
-int runInfo(const QStringList &givenWords, QTextStream &out, QTextStream &err)
+int runInfo(const QStringList &words, QTextStream &out, QTextStream &err)
 {
     int status = ExitOk;
-    QStringList words = givenWords;
-    const DensityWords densityWords = takeDensityScale(words);
     const CommandLine line = parseOrExplain(words, infoCommand(), out, err, status);
     if (status != ExitOk || line.help)
         return status;
@@ -86,7 +84,7 @@ int runInfo(const QStringList &givenWords, QTextStream &out, QTextStream &err)
         err << "quarvel-cli: " << note << '\n';
     if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
         return usageError(infoCommand(), problem, err);
-    if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
+    if (const QString problem = applyDensityOptions(line, *loaded.document); !problem.isEmpty())
         return usageError(infoCommand(), problem, err);
     if (line.has(QStringLiteral("--json"))) {
         JsonWriter json;

@@ -70,12 +70,9 @@ const CommandSpec &renderCommand()
 
 } // namespace
 
-int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
+int runRender(const QStringList &words, QTextStream &out, QTextStream &err)
 {
     int status = ExitOk;
-    QStringList words = givenWords;
-    const DensityWords densityWords = takeDensityScale(words);
-    const ContourWords contourWords = takeContourShares(words);
     const CommandLine line = parseOrExplain(words, renderCommand(), out, err, status, InputFiles::OneOrNone);
     if (status != ExitOk || line.help)
         return status;
@@ -135,9 +132,9 @@ int runRender(const QStringList &givenWords, QTextStream &out, QTextStream &err)
         centreTemplateLabels(*loaded.document, options.width, options.dpi);
     if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
         return usage(problem);
-    if (const QString problem = applyDensityOptions(line, densityWords, *loaded.document); !problem.isEmpty())
+    if (const QString problem = applyDensityOptions(line, *loaded.document); !problem.isEmpty())
         return usage(problem);
-    if (const QString problem = applyContourOptions(line, contourWords, *loaded.document); !problem.isEmpty())
+    if (const QString problem = applyContourOptions(line, *loaded.document); !problem.isEmpty())
         return usage(problem);
     const QString problem = exportDocument(*loaded.document, output, *format, options);
     // The process ends next and hands its memory back at once: freeing a large document first

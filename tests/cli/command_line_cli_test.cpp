@@ -97,6 +97,40 @@ TEST(CommandLine, ASingleValuedOptionGivenTwiceIsAUsageError)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rocks.txt")});
 }
 
+// --density and --contours take their value after "=" only: the next word is a file, a word after
+// "--" is a file even when it looks like the option, and the value may be given once.
+TEST(CommandLine, OptionalValuesFollowAnEqualsSignOnly)
+{
+    QTemporaryDir dir;
+    const QString input = writeFile(dir, QStringLiteral("rocks.txt"), kTable);
+    const QString png = dir.filePath(QStringLiteral("a.png"));
+    CliResult result = runCli({QStringLiteral("render"), input, QStringLiteral("-o"), png, QStringLiteral("--contours"),
+                               QStringLiteral("50")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("one input FILE only")) << result.err.toStdString();
+
+    result = runCli({QStringLiteral("render"), input, QStringLiteral("-o"), png, QStringLiteral("--density=log"),
+                     QStringLiteral("--density=linear")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("--density is given more than once")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+
+    // The file named as the option would be, relative to the working folder.
+    writeFile(dir, QStringLiteral("--contours=50"), kTable);
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    result = runCli({QStringLiteral("render"), QStringLiteral("-o"), png, QStringLiteral("--format=txt"),
+                     QStringLiteral("--contours=90"), QStringLiteral("--"), QStringLiteral("--contours=50")});
+    QDir::setCurrent(workingFolder);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(png));
+
+    result = runCli({QStringLiteral("render"), QStringLiteral("--density=log"), QStringLiteral("--density=linear"),
+                     QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains("--density")) << result.out.toStdString();
+}
+
 // convert writes documents and overlays only: "-o out.png" once wrote out.png.qvd and succeeded.
 TEST(CommandLine, ConvertRefusesAnOutputItCannotWrite)
 {
