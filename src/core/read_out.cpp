@@ -93,8 +93,22 @@ std::vector<NearSample> samplesNear(const SampleList &samples, const CursorPosit
     return found;
 }
 
+std::int16_t fieldAt(const FieldClassifier &classifier, const CursorPosition &p)
+{
+    return classifier.classify(p.inUpper ? TemplateTriangle::Upper : TemplateTriangle::Lower, p.bottom, p.right,
+                               p.side);
+}
+
+QString fieldName(const ClassificationTemplate &definition, std::int16_t field)
+{
+    if (field < 0 || static_cast<std::size_t>(field) >= definition.fields.size())
+        return QCoreApplication::translate("Messages", QT_TRANSLATE_NOOP("Messages", "Unclassified"));
+    return definition.fields[static_cast<std::size_t>(field)].name;
+}
+
 QStringList pointInfoLines(const SampleList &samples, const std::vector<NearSample> &near,
-                           const std::array<QString, 4> &captions, const UserLocale &locale)
+                           const std::array<QString, 4> &captions, const UserLocale &locale,
+                           const FieldClassifier *classifier)
 {
     const auto part = [&](float value) {
         QString text = QString::asprintf("%3.2f", static_cast<double>(value));
@@ -109,6 +123,10 @@ QStringList pointInfoLines(const SampleList &samples, const std::vector<NearSamp
         lines.append(QCoreApplication::translate("quarvel::PointInfo", "Sample #%1: ").arg(n.number) + captions[0]
                      + QLatin1Char('=') + part(s.parts[0]) + QLatin1Char(' ') + captions[sideAxis] + QLatin1Char('=')
                      + part(s.parts[sideAxis]) + QLatin1Char(' ') + captions[2] + QLatin1Char('=') + part(s.parts[2]));
+        if (classifier) {
+            const CursorPosition at{s.percents[0], s.percents[sideAxis], s.percents[2], s.kind == Triangle::Upper};
+            lines.last() += QStringLiteral(" (%1)").arg(fieldName(classifier->definition(), fieldAt(*classifier, at)));
+        }
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagram_frame.h"
+#include "core/field_classifier.h"
 #include "core/samples.h"
 #include "core/settings.h"
 #include "core/user_locale.h"
@@ -48,8 +49,16 @@ struct NearSample
 std::vector<NearSample> samplesNear(const SampleList &samples, const CursorPosition &position);
 
 // The pop-up's lines for these samples; `captions` are the read-out's bottom, left, right and down
-// titles.
+// titles. With a classifier each line ends with the sample's field, in parentheses.
 QStringList pointInfoLines(const SampleList &samples, const std::vector<NearSample> &near,
-                           const std::array<QString, 4> &captions, const UserLocale &locale);
+                           const std::array<QString, 4> &captions, const UserLocale &locale,
+                           const FieldClassifier *classifier = nullptr);
+
+// The field of an applied template at a read-out position. The diagram carries the template's
+// vertices as bottom-left on the bottom axis, bottom-right on the right axis and the apex on the
+// left axis (the down axis below the base).
+std::int16_t fieldAt(const FieldClassifier &classifier, const CursorPosition &position);
+// The name of a field as the windows show it; "Unclassified" (translated) for none.
+QString fieldName(const ClassificationTemplate &definition, std::int16_t field);
 
 } // namespace quarvel

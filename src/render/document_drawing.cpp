@@ -85,12 +85,11 @@ DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, i
     return drawn;
 }
 
-std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas)
+OverlayObject::MeasureLabel labelMeasure(const Document &document, Canvas &canvas)
 {
-    const int dpi = canvas.pixelsPerInch();
-    const auto measure = [&](const OverlayObject &label) {
+    return [&document, &canvas](const OverlayObject &label) {
         CreatedFont font;
-        font.height = -fontPixelHeight(drawableFontSize(label.fontSize), dpi);
+        font.height = -fontPixelHeight(drawableFontSize(label.fontSize), canvas.pixelsPerInch());
         font.charset = document.diagramSettings.overlayTextFont.charset;
         font.face = label.fontName;
         canvas.selectCreatedFont(font);
@@ -98,6 +97,11 @@ std::vector<OverlayPlacement> placeOverlay(const Document &document, const Diagr
         canvas.selectCanvasFont();
         return size;
     };
+}
+
+std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas)
+{
+    const OverlayObject::MeasureLabel measure = labelMeasure(document, canvas);
     std::vector<OverlayPlacement> placements;
     placements.reserve(document.overlayList.size());
     for (const OverlayObject &object : document.overlayList) {

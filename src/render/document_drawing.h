@@ -49,6 +49,10 @@ DrawnDiagram drawDocument(const Document &document, Canvas &canvas, int width, i
 // measured on the canvas.
 std::vector<OverlayPlacement> placeOverlay(const Document &document, const DiagramLayout &layout, Canvas &canvas);
 
+// How a drawing on `canvas` measures an overlay label of the document, for a command that places
+// labels as that drawing will show them. Both must outlive the measure.
+OverlayObject::MeasureLabel labelMeasure(const Document &document, Canvas &canvas);
+
 // The objects carrying the pixel points a drawing gave them, for the mouse; objects the drawing
 // did not place (the overlay grew since) keep their own.
 std::vector<OverlayObject> withPlacements(std::vector<OverlayObject> objects,

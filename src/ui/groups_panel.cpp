@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "core/group_rows.h"
 #include "core/number_format.h"
+#include "core/read_out.h"
 #include "render/qpainter_canvas.h"
 #include "render/symbol_cell.h"
 #include "ui/on_off_pictures.h"
@@ -51,16 +52,21 @@ GroupsPanel::GroupsPanel(Document &document, GroupsPanelServices services, QWidg
     m_widths.assign(4, m_defaultWidth);
     m_currentColumn = m_anchorColumn = 0;
     updateScrollBars();
+    countFields(true);
     m_evaluations = document.changes.connect([this](const DocumentChange &change) {
-        if (change.kind == DocumentChange::Evaluated)
+        if (change.kind == DocumentChange::Evaluated) {
+            countFields(true);
             refresh();
+        } else if (change.kind == DocumentChange::PictureChanged && countFields(false)) {
+            refresh();
+        }
     });
 }
 
 void GroupsPanel::setTab(int tab)
 {
     m_tab = tab == StatisticsTab ? StatisticsTab : (tab == ColorTab ? ColorTab : SymbolTab);
-    const std::size_t columns = m_tab == StatisticsTab ? 6 : 4;
+    const std::size_t columns = static_cast<std::size_t>(m_tab == StatisticsTab ? statisticsColumns() : 4);
     if (columns != m_widths.size()) {
         m_widths.resize(columns, m_defaultWidth);
         fitColumns();
@@ -131,6 +137,12 @@ void GroupsPanel::refresh()
 {
     m_currentRow = std::min(m_currentRow, rowCount() - 1);
     m_anchorRow = std::min(m_anchorRow, rowCount() - 1);
+    if (m_tab == StatisticsTab && columnCount() != statisticsColumns()) {
+        m_widths.resize(static_cast<std::size_t>(statisticsColumns()), m_defaultWidth);
+        m_currentColumn = std::clamp(m_currentColumn, fixedColumns(), columnCount() - 1);
+        m_anchorColumn = std::clamp(m_anchorColumn, fixedColumns(), columnCount() - 1);
+        m_sizedByUser = false;
+    }
     // New names and means get their room, unless the user has sized the columns.
     if (m_tab == StatisticsTab && !m_sizedByUser) {
         fitColumns();
@@ -282,6 +294,8 @@ QString GroupsPanel::headerText(int column) const
     }
     if (column == 1)
         return tr("Number ");
+    if (column >= 6)
+        return m_fieldColumns[static_cast<std::size_t>(column - 6)];
     // The title in the grid of the data column that the diagram puts on this axis.
     const int axis = column - 2;
     const std::array<std::int32_t, 4> axisOfColumn = m_document.diagramSettings.axisOfColumns();
@@ -298,6 +312,12 @@ QString GroupsPanel::statisticsText(int column, int group) const
     const Group &g = m_document.groupList.group(group);
     if (column == 1)
         return QString::number(g.count);
+    if (column >= 6) {
+        const std::size_t counted = static_cast<std::size_t>(group);
+        return counted < m_fieldCounts.size()
+                   ? QString::number(m_fieldCounts[counted][static_cast<std::size_t>(column - 6)])
+                   : QString();
+    }
     return formatFloat(m_document.dataSettings.numberFormatPattern(), g.means[static_cast<std::size_t>(column - 2)], m_document.locale());
 }
 
@@ -560,6 +580,49 @@ std::optional<int> GroupsPanel::chooseOpacity(int current)
 int GroupsPanel::firstRowOfGroup(int group) const
 {
     return quarvel::firstRowOfGroup(m_document, group);
+}
+
+bool GroupsPanel::countFields(bool evaluated)
+{
+    const std::optional<AppliedTemplate> &applied = m_document.appliedTemplate;
+    std::shared_ptr<const FieldClassifier> classifier = applied ? applied->classifier : nullptr;
+    const std::array<std::int32_t, 4> columns = applied ? applied->columns : std::array<std::int32_t, 4>{};
+    if (!evaluated && classifier == m_countedClassifier && columns == m_countedColumns)
+        return false;
+    const std::vector<QString> before = std::move(m_fieldColumns);
+    m_fieldColumns.clear();
+    m_fieldCounts.clear();
+    m_countedClassifier = std::move(classifier);
+    m_countedColumns = columns;
+    if (!m_countedClassifier)
+        return !before.empty();
+
+    const ClassificationTemplate &definition = m_countedClassifier->definition();
+    // Fields of one name (a rock name in both triangles of a diamond) share a column, as "Group by
+    // field" puts their samples in one group.
+    std::vector<std::size_t> columnOfField;
+    columnOfField.reserve(definition.fields.size() + 1);
+    const auto columnNamed = [this](const QString &name) {
+        const auto found = std::find(m_fieldColumns.begin(), m_fieldColumns.end(), name);
+        if (found != m_fieldColumns.end())
+            return static_cast<std::size_t>(found - m_fieldColumns.begin());
+        m_fieldColumns.push_back(name);
+        return m_fieldColumns.size() - 1;
+    };
+    for (const TemplateField &field : definition.fields)
+        columnOfField.push_back(columnNamed(field.name));
+    columnOfField.push_back(columnNamed(fieldName(definition, FieldClassifier::kUnclassified)));
+
+    const int fieldCount = static_cast<int>(definition.fields.size());
+    const std::vector<std::vector<int>> counts =
+        fieldCountsByGroup(m_countedClassifier->classifySamples(m_document.samples), groupOfEachSample(m_document),
+                           m_document.groupList.size(), fieldCount);
+    m_fieldCounts.assign(counts.size(), std::vector<int>(m_fieldColumns.size(), 0));
+    for (std::size_t g = 0; g < counts.size(); ++g) {
+        for (std::size_t f = 0; f < counts[g].size() && f < columnOfField.size(); ++f)
+            m_fieldCounts[g][columnOfField[f]] += counts[g][f];
+    }
+    return true;
 }
 
 } // namespace quarvel

@@ -3,10 +3,13 @@
 #include "core/color_table.h"
 #include "core/document_changes.h"
 #include "core/document_commands.h"
+#include "core/field_classifier.h"
 
 #include <QAbstractScrollArea>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,9 +31,10 @@ struct GroupsPanelServices
 };
 
 // The groups of a document in a drawn grid, on one of three tabs: the symbol, colour, visibility
-// and label switches of each group ("Symbol", "Color"), or its sample count and means
-// ("Statistics"). Row 0 holds the headers, row k group k - 1. A click acts on the group under
-// the mouse and ends with the document's refresh sequence.
+// and label switches of each group ("Symbol", "Color"), or its sample count and means, with a
+// classification template also its count in each field ("Statistics"). Row 0 holds the headers,
+// row k group k - 1. A click acts on the group under the mouse and ends with the document's
+// refresh sequence.
 class GroupsPanel : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     GroupsPanel(Document &document, GroupsPanelServices services = {}, QWidget *parent = nullptr);
 
     Tab tab() const { return m_tab; }
-    // The tab control's choice: 6 columns on "Statistics", 4 on the others.
+    // The tab control's choice: 6 columns on "Statistics" (more with a template), 4 on the others.
     void setTab(int tab);
     // Every column gets this width, as after a resize, which sets it to a quarter of the client
     // width less one.
@@ -110,6 +114,12 @@ private:
     std::optional<undoable::SymbolChoice> chooseSymbol(int group);
     std::optional<int> chooseOpacity(int current);
     int firstRowOfGroup(int group) const;
+    // The statistics' columns: the six of every document, then with a template one per field name
+    // and one for the unclassified samples.
+    int statisticsColumns() const { return 6 + static_cast<int>(m_fieldColumns.size()); }
+    // Counts the samples of each group in each field again when the evaluation or the template
+    // changed; true when the columns changed.
+    bool countFields(bool evaluated);
 
     Document &m_document;
     GroupsPanelServices m_services;
@@ -125,6 +135,12 @@ private:
     bool m_sizedByUser = false;
     int m_resizeGrab = 0;
     bool m_pressed = false;
+    // The template the counts were made for, so that a drawing that leaves it alone counts nothing.
+    std::shared_ptr<const FieldClassifier> m_countedClassifier;
+    std::array<std::int32_t, 4> m_countedColumns{};
+    // Per statistics column after the sixth: its header and, per group, the count.
+    std::vector<QString> m_fieldColumns;
+    std::vector<std::vector<int>> m_fieldCounts; // [group][column - 6]
 };
 
 } // namespace quarvel

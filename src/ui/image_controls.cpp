@@ -109,6 +109,17 @@ void createImageToolBars(QMainWindow &window, ImageWindowControls &c)
         c.readOutFields[i] = readOutField(c.readOutBar, fields[i]);
         c.readOutBar->addWidget(c.readOutFields[i]);
     }
+    c.fieldCaption = readOutCaption(c.readOutBar, "fieldCaption");
+    c.fieldCaption->setText(ImageWindow::tr("Field"));
+    c.fieldValue = readOutField(c.readOutBar, "fieldValue");
+    // Room for the longer names ("Sandy clay loam") without the bar jumping as the mouse moves.
+    c.fieldValue->setMinimumWidth(c.fieldValue->fontMetrics().horizontalAdvance(QStringLiteral("Sandy clay loam")) + 16);
+    c.fieldValue->setContentsMargins(4, 0, 4, 0);
+    // Tool bars hide widgets through their actions.
+    c.fieldCaptionAction = c.readOutBar->addWidget(c.fieldCaption);
+    c.fieldValueAction = c.readOutBar->addWidget(c.fieldValue);
+    c.fieldCaptionAction->setVisible(false);
+    c.fieldValueAction->setVisible(false);
 }
 
 void createDesignPanel(QMainWindow &window, ImageWindowControls &c)

@@ -38,6 +38,9 @@ struct ImageWindowControls
         *exportImage;
     std::array<QLabel *, 4> readOutCaptions;
     std::array<QLabel *, 4> readOutFields; // bottom, left, right, down
+    // The applied template's field under the mouse; both hidden without a template.
+    QLabel *fieldCaption, *fieldValue;
+    QAction *fieldCaptionAction, *fieldValueAction;
     QWidget *designPanel;
     QGroupBox *overlayBox, *optionsBox, *modeBox;
     QWidget *modePanel;

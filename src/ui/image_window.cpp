@@ -268,6 +268,7 @@ void ImageWindow::clearReadOut()
     m_cursor = CursorPosition{};
     for (QLabel *field : m_c.readOutFields)
         field->clear();
+    m_c.fieldValue->clear();
 }
 
 void ImageWindow::activeDocumentChanged()
@@ -286,6 +287,14 @@ void ImageWindow::updateCaptions(const Document &document)
         const QString title = gridColumn >= 0 ? document.table.cell(0, gridColumn) : QString();
         m_c.readOutCaptions[static_cast<std::size_t>(axisOfColumn[column])]->setText(title);
     }
+    const bool classified = document.appliedTemplate && document.appliedTemplate->classifier;
+    if (classified != m_c.fieldValueAction->isVisible()) {
+        m_c.fieldCaptionAction->setVisible(classified);
+        m_c.fieldValueAction->setVisible(classified);
+        m_c.fieldValue->clear();
+    }
+    if (classified)
+        m_unclassified = fieldName(document.appliedTemplate->classifier->definition(), FieldClassifier::kUnclassified);
 }
 
 Document *ImageWindow::documentForMouse()

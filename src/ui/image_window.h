@@ -229,6 +229,8 @@ private:
     bool m_redrawPosted = false;
     // The read-out shows nothing until the mouse has been over the drawn document.
     bool m_hasPosition = false;
+    // The field read-out's text outside every field, translated once a drawing rather than per move.
+    QString m_unclassified;
     // Wheel turns short of a whole step, kept for the next turn (fine-grained wheels and pads).
     int m_wheelAngle = 0;
     int m_zoomStep = 1;

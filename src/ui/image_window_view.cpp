@@ -150,6 +150,17 @@ void ImageWindow::readOut(int x, int y)
     m_hasPosition = true;
     for (std::size_t i = 0; i < 4; ++i)
         m_c.readOutFields[i]->setText(out.texts[i]);
+    // The names are the template's own strings, shared rather than copied: every move costs a lookup.
+    if (const std::optional<AppliedTemplate> &applied = document->appliedTemplate; applied && applied->classifier) {
+        if (out.texts[0] == QLatin1String("-")) {
+            m_c.fieldValue->setText(out.texts[0]);
+        } else {
+            const std::int16_t field = fieldAt(*applied->classifier, out.position);
+            m_c.fieldValue->setText(field == FieldClassifier::kUnclassified
+                                        ? m_unclassified
+                                        : applied->classifier->definition().fields[static_cast<std::size_t>(field)].name);
+        }
+    }
 }
 
 void ImageWindow::showPointInfo()
@@ -162,7 +173,10 @@ void ImageWindow::showPointInfo()
         return;
     const std::array<QString, 4> captions{m_c.readOutCaptions[0]->text(), m_c.readOutCaptions[1]->text(),
                                           m_c.readOutCaptions[2]->text(), m_c.readOutCaptions[3]->text()};
-    m_pointInfo->showLines(pointInfoLines(document->samples, near, captions, document->locale()), QCursor::pos());
+    const FieldClassifier *classifier =
+        document->appliedTemplate ? document->appliedTemplate->classifier.get() : nullptr;
+    m_pointInfo->showLines(pointInfoLines(document->samples, near, captions, document->locale(), classifier),
+                           QCursor::pos());
 }
 
 } // namespace quarvel

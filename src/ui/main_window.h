@@ -23,6 +23,7 @@ class QMenu;
 namespace quarvel {
 
 class DataWindow;
+class TemplateMenu;
 struct DataImportChoice;
 
 // The frame of the program: the document windows in a multiple-document area, the menus, the
@@ -49,6 +50,7 @@ public:
     DataWindow *activeDataWindow() const;
     QList<DataWindow *> dataWindows() const;
     PasteMode pasteMode() const { return m_pasteMode; }
+    TemplateMenu *templateMenu() const { return m_templateMenu; }
     UserPrompt &prompt() const { return m_prompt; }
 
     // The file commands after their dialogs: the menu commands ask the dialogs, then run these.
@@ -132,6 +134,7 @@ private:
     QLabel *m_sampleCountPanel = nullptr;
     QMenu *m_windowMenu = nullptr;
     QMenu *m_imageOptionsMenu = nullptr;
+    TemplateMenu *m_templateMenu = nullptr;
     QActionGroup *m_pasteModeGroup = nullptr;
     QList<QAction *> m_documentCommands;
     QList<QAction *> m_arrangeCommands;

@@ -3,6 +3,7 @@
 #include "ui/density_dialog.h"
 #include "ui/help_commands.h"
 #include "ui/main_window.h"
+#include "ui/template_menu.h"
 #include "ui/undo_actions.h"
 
 #include <QAction>
@@ -208,6 +209,10 @@ void MainWindow::createMenus()
     options->addSeparator();
     options->addAction(m_densityAndContours);
     m_documentCommands << m_imageOptionsMenu->menuAction();
+
+    m_templateMenu = new TemplateMenu(*this, m_prompt, m_dialogs);
+    menuBar()->addMenu(m_templateMenu);
+    m_documentCommands << m_templateMenu->menuAction();
 
     m_windowMenu = menuBar()->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));

@@ -6,6 +6,7 @@
 #include "ui/data_window.h"
 #include "ui/image_window.h"
 #include "ui/main_window.h"
+#include "ui/template_menu.h"
 #include "ui/triangle_options_dialog.h"
 
 #include <memory>
@@ -71,6 +72,7 @@ ProgramWindows::ProgramWindows(MainWindow &mainWindow)
     pushCommandsOf(*m_triangleOptions);
     pushCommandsOf(*m_dataOptions);
     connect(&mainWindow, &MainWindow::showImageRequested, this, &ProgramWindows::showImage);
+    mainWindow.templateMenu()->setImageWindow([this] { return m_imageWindow.data(); });
     connect(&mainWindow, &MainWindow::triangleOptionsRequested, this,
             [this](MainWindow::OptionsPage page) { showTriangleOptions(static_cast<int>(page)); });
     connect(&mainWindow, &MainWindow::dataOptionsRequested, this, [this](DataWindow *window) {
@@ -89,6 +91,7 @@ ProgramWindows::ProgramWindows(MainWindow &mainWindow)
 
 ProgramWindows::~ProgramWindows()
 {
+    m_mainWindow.templateMenu()->setImageWindow({});
     delete m_imageWindow.data();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/user_dialogs.h"
 
+#include "core/classification_template.h"
 #include "ui/limited_text.h"
 
 #include <QColorDialog>
@@ -105,6 +106,15 @@ std::optional<QString> QtUserDialogs::chooseSaveName(QWidget *parent, const QStr
 std::optional<QString> QtUserDialogs::chooseTextFileToImport(QWidget *parent)
 {
     QFileDialog dialog(parent, QCoreApplication::translate("UserDialogs", "Import text file"), {}, importFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> UserDialogs::chooseTemplateToOpen(QWidget *parent)
+{
+    QFileDialog dialog(parent, QCoreApplication::translate("UserDialogs", "Open template"), userTemplateFolder(),
+                       QCoreApplication::translate("UserDialogs", "Templates (*.json)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return runFileDialog(dialog);

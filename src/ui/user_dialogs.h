@@ -32,6 +32,8 @@ public:
     // A delimited text file or a workbook for "Import data…".
     virtual std::optional<QString> chooseDataFileToImport(QWidget *parent) = 0;
     virtual std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) = 0;
+    // A template file for "Open template…", starting in the user's template folder.
+    virtual std::optional<QString> chooseTemplateToOpen(QWidget *parent);
 };
 
 // The open dialog's filters, "Quarvel 3.0 files (*.qvd)" and so on, in type order.

@@ -28,7 +28,8 @@ const QStringList kDocumentCommands = {
     "editSelectAll", "insertRow",          "clearCells",      "deleteRows",         "sortData",
     "editRecalculate", "editUpdateTriangle", "windowClose",   "windowShowImage",    "showOptions",
     "optionsData",   "dataOptions",        "optionsTriangle", "optionsAxis",        "optionsTicks",
-    "optionsLegend", "optionsSubtriangle", "optionsAdvanced", "distinctStyles", "showAllLabels", "hideAllLabels"};
+    "optionsLegend", "optionsSubtriangle", "optionsAdvanced", "distinctStyles", "showAllLabels", "hideAllLabels",
+    "openTemplate"};
 const QStringList kAlwaysCommands = {"fileNew",      "fileOpen",  "fileImportData", "fileExit",
                                      "helpContents", "onlineHelp", "versionCheck",  "helpAbout",
                                      "pasteInsert",  "pasteOverwrite"};
@@ -139,7 +140,7 @@ private slots:
         const QList<QAction *> bar = window.menuBar()->actions();
         for (const QAction *action : bar)
             top << action->text();
-        QCOMPARE(top, (QStringList{"&File", "&Edit", "&Options", "&Window", "&Help"}));
+        QCOMPARE(top, (QStringList{"&File", "&Edit", "&Options", "&Templates", "&Window", "&Help"}));
         QCOMPARE(menuCaptions(topMenu(window, "&File")),
                  (QStringList{"&New", "&Open...", "Save &As...", "C&lose", "-", "Import text file", "Import data…", "-",
                               "E&xit"}));

@@ -61,6 +61,7 @@ public:
     std::optional<QString> importFile;
     std::optional<QString> dataFile;
     std::optional<QColor> color;
+    std::optional<QString> templateFile;
     int asked = 0;
 
     std::optional<OpenChoice> chooseDocumentToOpen(QWidget *) override { return ++asked, open; }
@@ -73,6 +74,7 @@ public:
     std::optional<QString> chooseTextFileToImport(QWidget *) override { return ++asked, importFile; }
     std::optional<QString> chooseDataFileToImport(QWidget *) override { return ++asked, dataFile; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return ++asked, color; }
+    std::optional<QString> chooseTemplateToOpen(QWidget *) override { return ++asked, templateFile; }
 };
 
 struct UiFixture
