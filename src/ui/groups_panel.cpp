@@ -107,23 +107,28 @@ void GroupsPanel::fitColumns()
             need[static_cast<std::size_t>(c)] = std::max(need[static_cast<std::size_t>(c)], width);
         }
     }
-    std::vector<int> order(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c)
+    // A template's field counts take what their names need and scroll, however many fields there
+    // are; the six columns of every document share the width.
+    const int shared = std::min(columns, 6);
+    for (int c = shared; c < columns; ++c)
+        m_widths[static_cast<std::size_t>(c)] = need[static_cast<std::size_t>(c)];
+    std::vector<int> order(static_cast<std::size_t>(shared));
+    for (int c = 0; c < shared; ++c)
         order[static_cast<std::size_t>(c)] = c;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return need[static_cast<std::size_t>(a)] < need[static_cast<std::size_t>(b)];
     });
-    int left = std::max(room - columns * kLine, columns);
-    int unfitted = columns;
+    int left = std::max(room - shared * kLine, shared);
+    int unfitted = shared;
     for (const int c : order) {
         const int width = std::max(1, std::min(need[static_cast<std::size_t>(c)], left / unfitted));
         m_widths[static_cast<std::size_t>(c)] = width;
         left -= width;
         --unfitted;
     }
-    // Room to spare goes to every column alike.
-    for (int c = 0; c < columns && left > 0; ++c)
-        m_widths[static_cast<std::size_t>(c)] += left / columns + (c < left % columns ? 1 : 0);
+    // Room to spare goes to every shared column alike, unless field counts follow them.
+    for (int c = 0; c < shared && left > 0 && shared == columns; ++c)
+        m_widths[static_cast<std::size_t>(c)] += left / shared + (c < left % shared ? 1 : 0);
     updateScrollBars();
     viewport()->update();
 }

@@ -60,8 +60,11 @@ TemplateDialog::TemplateDialog(const ClassificationTemplate &definition, const D
     QFont small = reference->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     reference->setFont(small);
-    // A citation wraps at a reading width rather than widening the dialog to its length.
-    reference->setMinimumWidth(reference->fontMetrics().averageCharWidth() * 60);
+    // Title and citation wrap at a reading width rather than widening the dialog to their length;
+    // a fixed width lets the layout know their heights before the dialog is shown.
+    const int textWidth = reference->fontMetrics().averageCharWidth() * 64;
+    title->setFixedWidth(textWidth);
+    reference->setFixedWidth(textWidth);
 
     auto *columnsBox = new QGroupBox(tr("Columns"), this);
     auto *form = new QFormLayout(columnsBox);
@@ -119,7 +122,6 @@ TemplateDialog::TemplateDialog(const ClassificationTemplate &definition, const D
     layout->addWidget(m_replaceOverlay);
     layout->addWidget(m_fillFields);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -435,6 +435,10 @@ private slots:
         for (int c = 6; c < panel->columnCount(); ++c)
             headers << panel->cellText(c, 0);
         QCOMPARE(headers, names);
+        // However narrow the panel, each field's column is as wide as its name needs: they scroll.
+        const auto widthOf = [&](const QString &field) { return panel->columnWidth(6 + names.indexOf(field)); };
+        QVERIFY2(widthOf("Sand") >= 30 && widthOf("Sandy clay loam") > widthOf("Sand") + 30,
+                 qPrintable(QStringLiteral("%1 %2").arg(widthOf("Sand")).arg(widthOf("Sandy clay loam"))));
         QCOMPARE(panel->cellText(0, 1), QStringLiteral("A"));
         const auto count = [&](int row, const QString &field) {
             return panel->cellText(6 + static_cast<int>(names.indexOf(field)), row);
