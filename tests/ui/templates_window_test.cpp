@@ -64,6 +64,26 @@ void moveOver(ImageWindow &image, QPoint at)
     QApplication::sendEvent(imageView, &move);
 }
 
+// The pixel of the image whose read-out lies nearest to a position, in the triangle asked for.
+QPoint pixelNearest(const ImageWindow &image, const Document &document, const CursorPosition &wanted, double &distance)
+{
+    QPoint best;
+    distance = 1e9;
+    for (int y = 0; y < image.imageHeight(); y += 2) {
+        for (int x = 0; x < image.imageWidth(); x += 2) {
+            const CursorPosition p =
+                readOutAt(image.frame(), document.diagramSettings, x, y, false, document.locale()).position;
+            const double d =
+                std::fabs(p.bottom - wanted.bottom) + std::fabs(p.side - wanted.side) + std::fabs(p.right - wanted.right);
+            if (p.inUpper == wanted.inUpper && d < distance) {
+                distance = d;
+                best = QPoint(x, y);
+            }
+        }
+    }
+    return best;
+}
+
 QStringList captions(const QMenu *menu)
 {
     QStringList list;
@@ -521,21 +541,8 @@ private slots:
         QCOMPARE(c.fieldCaption->text(), QStringLiteral("Field"));
 
         // The pixel whose read-out is nearest to sand 40, clay 20, silt 40 (bottom, left, right).
-        const Document &document = s.document();
-        QPoint loam;
-        double nearest = 1e9;
-        for (int y = 0; y < image->imageHeight(); y += 2) {
-            for (int x = 0; x < image->imageWidth(); x += 2) {
-                const CursorPosition p = readOutAt(image->frame(), document.diagramSettings, x, y, false,
-                                                   document.locale())
-                                             .position;
-                const double d = std::fabs(p.bottom - 40) + std::fabs(p.side - 20) + std::fabs(p.right - 40);
-                if (p.inUpper && d < nearest) {
-                    nearest = d;
-                    loam = QPoint(x, y);
-                }
-            }
-        }
+        double nearest = 0;
+        const QPoint loam = pixelNearest(*image, s.document(), {40, 20, 40, true}, nearest);
         QVERIFY2(nearest < 1.5, qPrintable(QString::number(nearest)));
         moveOver(*image, loam);
         QCOMPARE(c.fieldValue->text(), QStringLiteral("Loam"));
@@ -559,6 +566,52 @@ private slots:
         QVERIFY(image->pointInfo()->isVisible());
         QVERIFY2(!image->pointInfo()->pointList()->item(0)->text().contains("("),
                  qPrintable(image->pointInfo()->pointList()->item(0)->text()));
+        image->pointInfo()->hide();
+        image->close();
+    }
+
+    // In a diamond the lower triangle's fields are found by its own parts: the down axis is the
+    // template's fourth vertex.
+    void aDiamondNamesTheFieldsOfBothTriangles()
+    {
+        SoilFixture s;
+        s.f.start();
+        setTitles(s.document(), {"A", "P", "Q", "F"});
+        s.f.setCells(1, {"g", "20", "30", "50", "", "upper"});
+        s.f.setCells(2, {"g", "30", "30", "", "40", "lower"});
+        s.document().updateTriangle();
+        ProgramWindows windows(*s.f.window);
+        s.f.trigger("windowShowImage");
+        ImageWindow *image = windows.imageWindow();
+        QVERIFY(image);
+        QVERIFY(QTest::qWaitForWindowExposed(image));
+        s.apply("qapf-plutonic");
+        QCoreApplication::processEvents();
+        const AppliedTemplate &applied = *s.document().appliedTemplate;
+        QCOMPARE(applied.columns, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+        const ClassificationTemplate &qapf = *applied.definition;
+        const FieldClassifier &classifier = *applied.classifier;
+        // What the template itself says of the two samples, in its vertex order (A, P, then Q or F).
+        const QString upperField = fieldName(qapf, classifier.classify(TemplateTriangle::Upper, 20, 30, 50));
+        const QString lowerField = fieldName(qapf, classifier.classify(TemplateTriangle::Lower, 30, 30, 40));
+        QVERIFY(upperField != lowerField && !lowerField.contains("Unclassified"));
+
+        const ImageWindow::Controls &c = image->controls();
+        double distance = 0;
+        // The read-out's bottom is A, its right P, its left Q above the base and F below it.
+        const QPoint upper = pixelNearest(*image, s.document(), {20, 50, 30, true}, distance);
+        QVERIFY(distance < 1.5);
+        moveOver(*image, upper);
+        QCOMPARE(c.fieldValue->text(), upperField);
+        const QPoint lower = pixelNearest(*image, s.document(), {30, 40, 30, false}, distance);
+        QVERIFY(distance < 1.5);
+        moveOver(*image, lower);
+        QCOMPARE(c.fieldValue->text(), lowerField);
+        QTest::mouseClick(c.imageView, Qt::LeftButton, {}, lower, QApplication::doubleClickInterval() + 10);
+        QVERIFY(image->pointInfo()->isVisible());
+        QCOMPARE(image->pointInfo()->pointList()->count(), 1);
+        const QString line = image->pointInfo()->pointList()->item(0)->text();
+        QVERIFY2(line.startsWith("Sample #2") && line.endsWith(" (" + lowerField + ")"), qPrintable(line));
         image->pointInfo()->hide();
         image->close();
     }
