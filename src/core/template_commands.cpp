@@ -108,16 +108,21 @@ OverlayObject labelObject(const TemplateField &field, bool clockwise, const Over
     label.color = look.textColor;
     label.lineStyle = 0;
     std::array<double, 3> at = weightsOf(field.label, field.triangle, clockwise);
+    std::array<double, 3> end = at;
     if (layout && measure) {
-        // A label's origin is the top-left corner of its text box.
+        // A label's origin is the top-left corner of its text box, its end the opposite one.
         const PointF point = layout->weightsToPixel(static_cast<float>(at[0]), static_cast<float>(at[1]),
                                                      static_cast<float>(at[2]));
         const auto [w, h] = measure(label);
-        if (const auto corner = weightsAtPixel(*layout, point.x - 0.5 * w, point.y - 0.5 * h))
-            at = *corner;
+        const auto origin = weightsAtPixel(*layout, point.x - 0.5 * w, point.y - 0.5 * h);
+        const auto corner = weightsAtPixel(*layout, point.x + 0.5 * w, point.y + 0.5 * h);
+        if (origin && corner) {
+            at = *origin;
+            end = *corner;
+        }
     }
     label.ternOrigin = toWeights(at);
-    label.ternDest = label.ternOrigin;
+    label.ternDest = toWeights(end);
     return label;
 }
 
