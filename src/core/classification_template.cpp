@@ -395,7 +395,9 @@ ClassificationTemplate parse(const QJsonObject &root, const QString &fileName)
         fail(QStringLiteral("it has no \"fields\""));
     countLimits(root);
 
-    t.name = shortText(root, "name", QString(), QFileInfo(fileName).completeBaseName());
+    t.name = shortText(root, "name", QString());
+    if (t.name.isEmpty())
+        t.name = QFileInfo(fileName).completeBaseName();
     t.title = shortText(root, "title", QString(), t.name);
     t.subject = shortText(root, "subject", QString());
     const QString kind = text(root, "kind", QString(), QStringLiteral("triangle"));

@@ -291,6 +291,13 @@ TEST(ReadTemplateTest, TidiesPolygonsAsWritten)
     const TemplateReadResult lower = readTemplate(diamond, QStringLiteral("d.json"));
     ASSERT_TRUE(lower.definition) << lower.error.toStdString();
     EXPECT_LT(area(lower.definition->fields[0].polygon), 0);
+    // Without a "name" (or with an empty one) the template is known by its file's name.
+    EXPECT_EQ(lower.definition->name, QStringLiteral("d"));
+    QByteArray unnamed = halves();
+    unnamed.replace("\"name\": \"halves\"", "\"name\": \"\"");
+    const TemplateReadResult fromFile = readTemplate(unnamed, QStringLiteral("/x/my-own.json"));
+    ASSERT_TRUE(fromFile.definition) << fromFile.error.toStdString();
+    EXPECT_EQ(fromFile.definition->name, QStringLiteral("my-own"));
     EXPECT_EQ(lower.definition->lowerVariables, (std::array<QString, 3>{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
 }
 
