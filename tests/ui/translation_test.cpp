@@ -3,6 +3,7 @@
 // A text built without tr(), or translated under a context that is not the program's (an
 // unqualified class name, say), shows unmarked.
 
+#include "core/classification_template.h"
 #include "core/editing_commands.h"
 #include "files/document_file.h"
 #include "ui/about_box.h"
@@ -283,7 +284,11 @@ private slots:
         QTest::addColumn<QString>("window");
         // Widgets that show the document's own texts, font names or the product's name.
         QTest::addColumn<QStringList>("ownTexts");
-        QTest::newRow("main window") << QStringLiteral("main") << QStringList{};
+        // The Templates menu lists each template by its own title.
+        QStringList templateItems;
+        for (const TemplateEntry &entry : availableTemplates())
+            templateItems << QStringLiteral("template:") + entry.name;
+        QTest::newRow("main window") << QStringLiteral("main") << templateItems;
         QTest::newRow("triangle options")
             << QStringLiteral("triangleOptions")
             << QStringList{QStringLiteral("columnTitle1"),      QStringLiteral("columnTitle2"),
