@@ -353,7 +353,7 @@ CommandLine parseOrExplain(const QStringList &words, const CommandSpec &commandS
     else if (!line.error.isEmpty())
         status = usageError(commandSpec, line.error, err);
     else if (files == InputFiles::None && given > 0)
-        status = usageError(commandSpec, QStringLiteral("no FILE here: ") + line.positional.first(), err);
+        status = usageError(commandSpec, QStringLiteral("this command reads no file: ") + line.positional.first(), err);
     else if (files == InputFiles::One && given != 1)
         status = usageError(commandSpec, given == 0 ? QStringLiteral("name the input FILE")
                                                     : QStringLiteral("one input FILE only"),
