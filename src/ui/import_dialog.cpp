@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -142,7 +143,12 @@ ImportDialog::ImportDialog(const QString &path, bool canImportIntoActive, QWidge
     layout->addWidget(m_summary);
     layout->addWidget(m_readProblemLabel);
     layout->addLayout(bottom);
-    resize(960, 680);
+    // Room for a wide preview, but within the screen with its frame and title bar: on a small or
+    // strongly scaled screen the buttons would start out of reach below it.
+    QSize start(960, 680);
+    if (const QScreen *shown = screen())
+        start = start.boundedTo(shown->availableGeometry().size() * 0.9);
+    resize(start);
 
     detectLayout();
 }

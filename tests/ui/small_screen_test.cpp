@@ -1,0 +1,120 @@
+// The data dialogs on a laptop screen at 200 % scaling (1920 x 1080 device pixels, 960 x 540
+// logical): each starts within the screen, so that its OK and Cancel are in reach.
+
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+using namespace quarvel;
+using namespace quarvel::test;
+
+namespace {
+
+// Runs `look` on the next modal dialog once it is shown.
+void whenModalShown(std::function<void(QWidget *)> look)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            look(modal);
+        }
+    });
+    timer->start(10);
+}
+
+// What of the dialog lies outside its screen, and whether each of the buttons is inside it.
+QString outsideTheScreen(const QWidget *dialog, const QList<const QWidget *> &buttons)
+{
+    const QRect room = dialog->screen()->availableGeometry();
+    QString outside;
+    const QRect frame(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
+    if (!room.contains(frame))
+        outside += QStringLiteral("dialog %1x%2 at %5,%6 on %3x%4; ")
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(room.width())
+                       .arg(room.height())
+                       .arg(frame.x())
+                       .arg(frame.y());
+    for (const QWidget *button : buttons) {
+        if (!room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            outside += button->objectName() + QStringLiteral(" ") + button->property("text").toString() + "; ";
+    }
+    return outside;
+}
+
+} // namespace
+
+class SmallScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theImportDialogStartsWithinTheScreen()
+    {
+        UiFixture f;
+        f.start();
+        const QString path = f.path(QStringLiteral("soils.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Group,Sand,Silt,Clay\nNorth,20,30,50\nSouth,60,10,30\n");
+        file.close();
+        f.dialogs.dataFile = path;
+        f.trigger("fileImportData");
+        auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("importDialog"));
+        QVERIFY(dialog);
+        QCoreApplication::processEvents();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"));
+        const QString outside = outsideTheScreen(
+            dialog, {buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel)});
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        buttons->button(QDialogButtonBox::Cancel)->click();
+    }
+
+    void theDensityDialogStartsWithinTheScreen()
+    {
+        UiFixture f;
+        f.start();
+        QString outside = QStringLiteral("not shown");
+        whenModalShown([&outside](QWidget *dialog) {
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
+            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            outside = outsideTheScreen(dialog, {ok, cancel});
+            cancel->click();
+        });
+        f.trigger("densityAndContours");
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Set before the application starts, as the desktop does.
+    qputenv("QT_SCALE_FACTOR", "2");
+    const QString screens = QDir::temp().filePath(
+        QStringLiteral("quarvel-small-screen-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile config(screens);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(screens).toLocal8Bit());
+    QApplication app(argc, argv);
+    QFile::remove(screens);
+    SmallScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "small_screen_test.moc"
