@@ -12,12 +12,13 @@
 #include "core/document.h"
 #include "core/document_commands.h"
 #include "core/template_commands.h"
+#include "cli/template_options.h"
 #include "files/data_import.h"
 #include "files/document_file.h"
 #include "files/field_values.h"
 #include "files/file_bytes.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <array>
@@ -374,6 +375,8 @@ std::unique_ptr<Document> soilTextureUsda(const QDir &realData)
         std::fprintf(stderr, "make_examples: the USDA template does not fit the soil columns\n");
         return nullptr;
     }
+    // The field names centred on their points as quarvel-cli does, for a picture of its width.
+    centreTemplateLabels(*document, 1600, 96);
     document->history.clear();
     document->fileInfo = QStringLiteral("Example: GEMAS agricultural soils of Europe (R package robCompositions, GPL) "
                                         "by country, classified by the USDA soil texture triangle. Groups panel, "
@@ -398,7 +401,11 @@ bool save(const Document &document, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // Centring the template's names measures text, which takes fonts and so a GUI application;
+    // nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: make_examples OUTPUT_FOLDER [REAL_DATA_FOLDER]\n");
         return 2;
