@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +67,20 @@ TemplateDialog::TemplateDialog(const ClassificationTemplate &definition, const D
     const int textWidth = reference->fontMetrics().averageCharWidth() * 64;
     title->setFixedWidth(textWidth);
     reference->setFixedWidth(textWidth);
+    // The longest citations (a committee's every member) scroll past six lines, so that the column
+    // rows keep their room on a small screen.
+    auto *referenceView = new QScrollArea(this);
+    referenceView->setObjectName(QStringLiteral("templateReferenceView"));
+    referenceView->setFrameShape(QFrame::NoFrame);
+    referenceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    referenceView->setWidget(reference);
+    referenceView->setWidgetResizable(false);
+    reference->resize(textWidth, reference->heightForWidth(textWidth));
+    const int lines = reference->fontMetrics().lineSpacing();
+    referenceView->setFixedHeight(std::min(reference->heightForWidth(textWidth), 6 * lines) + 2);
+    referenceView->setFixedWidth(textWidth + referenceView->verticalScrollBar()->sizeHint().width());
+    referenceView->viewport()->setAutoFillBackground(false);
+    reference->setAutoFillBackground(false);
 
     auto *columnsBox = new QGroupBox(tr("Columns"), this);
     auto *form = new QFormLayout(columnsBox);
@@ -115,7 +131,7 @@ TemplateDialog::TemplateDialog(const ClassificationTemplate &definition, const D
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
-    layout->addWidget(reference);
+    layout->addWidget(referenceView);
     layout->addSpacing(4);
     layout->addWidget(columnsBox);
     layout->addWidget(m_useTemplateTitles);
