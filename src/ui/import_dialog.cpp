@@ -97,8 +97,10 @@ ImportDialog::ImportDialog(const QString &path, bool canImportIntoActive, QWidge
     fileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(createReadingControls(), 1);
-    top->addWidget(createMappingControls(), 1);
+    // The columns take the larger share: their problems are written beside the parts and would
+    // otherwise wrap to three lines, making every row tall and leaving the preview little room.
+    top->addWidget(createReadingControls(), 2);
+    top->addWidget(createMappingControls(), 3);
 
     m_previewModel = new CellGridModel(this);
     m_preview = new QTableView;

@@ -1,5 +1,6 @@
 // The data dialogs on a laptop screen at 200 % scaling (1920 x 1080 device pixels, 960 x 540
-// logical): each starts within the screen, so that its OK and Cancel are in reach.
+// logical): each starts within the screen, so that its OK and Cancel are in reach, and the import
+// keeps room for its preview.
 
 #include "ui_fixture.h"
 
@@ -8,8 +9,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 
 #include <functional>
@@ -61,14 +64,20 @@ class SmallScreenTest : public QObject
     Q_OBJECT
 
 private slots:
-    void theImportDialogStartsWithinTheScreen()
+    void theImportDialogFitsWithRoomForItsPreview()
     {
         UiFixture f;
         f.start();
-        const QString path = f.path(QStringLiteral("soils.csv"));
+        // Titles that name no part, as in most published files, so that every part shows its problem.
+        const QString path = f.path(QStringLiteral("wells.csv"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Group,Sand,Silt,Clay\nNorth,20,30,50\nSouth,60,10,30\n");
+        file.write("Well,X,Y,Year,Season,pH,Ca,Mg,K,Na,Cl,SO4,HCO3\n");
+        for (int row = 0; row < 12; ++row)
+            file.write(QStringLiteral("J%1,592509.17,3397087.46,%2,dry,6.9,62.7,13,1.2,9,12,30,210\n")
+                           .arg(row / 2 + 1)
+                           .arg(1992 + row % 2)
+                           .toLatin1());
         file.close();
         f.dialogs.dataFile = path;
         f.trigger("fileImportData");
@@ -79,6 +88,10 @@ private slots:
         const QString outside = outsideTheScreen(
             dialog, {buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel)});
         QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        // What is left for the preview still shows a few rows of the file.
+        auto *preview = dialog->findChild<QTableView *>(QStringLiteral("preview"));
+        const int rowsShown = preview->viewport()->height() / preview->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rowsShown >= 3, qPrintable(QString::number(rowsShown)));
         buttons->button(QDialogButtonBox::Cancel)->click();
     }
 
