@@ -170,6 +170,7 @@ Legend::Legend(Canvas &canvas, int imageWidth, const DiagramSettings &storedSett
         m_penY = m_legendTop;
         CanvasFont black = canvas.font();
         black.color = 0;
+        black.opacity = kOpaque; // the last symbol's may be see-through; what follows is not
         canvas.setFont(black);
         if (settings.legendBorder) {
             canvas.setPenStyle(PenStyle::Solid);
