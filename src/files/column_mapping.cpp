@@ -358,7 +358,15 @@ MappingSummary summarizeMapping(const CellGrid &grid, const TableLayout &layout,
     for (int r = firstDataRow(layout); r < grid.rowCount(); ++r) {
         ++summary.rows;
         bool allNumbers = true;
+        // With four parts a sample leaves the part of the other triangle empty: one wholly empty
+        // part is how the layout tells the triangles apart, not a cell that is not a number.
+        int emptyParts = 0;
         for (const PartExpression &part : mapping.parts) {
+            const bool wholeEmpty = !part.terms.empty() && std::all_of(part.terms.begin(), part.terms.end(), [&](const PartTerm &term) {
+                return grid.cell(r, term.column).empty();
+            });
+            if (wholeEmpty && mapping.parts.size() == 4 && emptyParts++ == 0)
+                continue;
             for (const PartTerm &term : part.terms) {
                 if (!fileNumber(grid.cell(r, term.column), separator)) {
                     allNumbers = false;

@@ -237,6 +237,23 @@ TEST(ImportMapped, SumsDividesAndKeepsCellsThatAreNotNumbers)
     EXPECT_EQ(doc.validSamples(), 2);
 }
 
+TEST(SummarizeMapping, OneWhollyEmptyPartOfFourTellsTheTriangleAndIsNoFault)
+{
+    // The classic layout: group, four parts, label; each sample leaves its other triangle's part
+    // empty. Two empty parts, or an empty one of three, still leave the row short of a sample.
+    const CellGrid grid = gridOf("G,A,B,C,D,L\n"
+                                 "x,1,2,3,,s1\n"
+                                 "x,1,,3,4,s2\n"
+                                 "x,1,,3,,s3\n"
+                                 "x,n.d.,2,3,,s4\n");
+    const TableLayout layout{0, true, false};
+    const QStringList titles = columnTitles(grid, layout);
+    const ColumnMapping four = mappingFor(titles, 0, {"A", "B", "C", "D"}, 5);
+    EXPECT_EQ(summarizeMapping(grid, layout, four).rowsWithNonNumbers, 2); // s3 and s4
+    const ColumnMapping three = mappingFor(titles, 0, {"A", "B", "D"}, 5);
+    EXPECT_EQ(summarizeMapping(grid, layout, three).rowsWithNonNumbers, 4); // each row misses one
+}
+
 TEST(ImportMapped, LoneColumnsGetTheDocumentsDecimalSeparator)
 {
     const CellGrid grid = gridOf("g,a,b,c\nx,1.5,2.25e1,3\n");
