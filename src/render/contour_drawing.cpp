@@ -53,7 +53,7 @@ void drawMean(Canvas &canvas, const DiagramFrame &frame, Triangle kind, const Co
     if (clip && !frame.insideClip(at.x, at.y))
         return;
     const IntPoint p = truncated(at);
-    const int r = std::max(3, static_cast<int>(frame.width / 120));
+    const int r = std::max(4, static_cast<int>(frame.width / 90));
     canvas.setBrushStyle(BrushStyle::Clear);
     canvas.ellipse(p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
     canvas.moveTo(p.x - r, p.y);
@@ -65,7 +65,7 @@ void drawMean(Canvas &canvas, const DiagramFrame &frame, Triangle kind, const Co
 } // namespace
 
 void drawContours(Canvas &canvas, const SampleList &samples, const ContourSettings &settings,
-                  const DiagramFrame &frame, bool clip, DrawingCache *cache)
+                  const DiagramFrame &frame, bool clip, DrawingCache *cache, bool overDensity)
 {
     const ContourSettings s = settings.clamped();
     if (!s.on || samples.empty())
@@ -76,10 +76,24 @@ void drawContours(Canvas &canvas, const SampleList &samples, const ContourSettin
     const std::vector<DiagramGroupContours> &groups = cache ? cache->contours(samples, s) : own;
     canvas.setPenMode(PenMode::Copy);
     canvas.setPenStyle(PenStyle::Solid);
-    canvas.setPenWidth(std::max(1, canvas.pixelsPerInch() / 96));
+    const int penWidth = std::max(1, canvas.pixelsPerInch() / 96);
+    // A triangle drawn from diamond data shows no lower triangle, nor its samples.
+    const auto shown = [&](const DiagramGroupContours &group) { return group.kind == Triangle::Upper || frame.diamond; };
+    if (overDensity) {
+        canvas.setPenWidth(3 * penWidth);
+        canvas.setPenColor(rgbColor(255, 255, 255));
+        for (const DiagramGroupContours &group : groups) {
+            if (!shown(group))
+                continue;
+            for (const ContourLevel &level : group.contours.levels) {
+                for (const auto &line : level.lines)
+                    drawLine(canvas, frame, group.kind, line, clip);
+            }
+        }
+    }
+    canvas.setPenWidth(overDensity ? 2 * penWidth : penWidth);
     for (const DiagramGroupContours &group : groups) {
-        // A triangle drawn from diamond data shows no lower triangle, nor its samples.
-        if (group.kind == Triangle::Lower && !frame.diamond)
+        if (!shown(group))
             continue;
         canvas.setPenColor(group.color);
         for (const ContourLevel &level : group.contours.levels) {
@@ -90,6 +104,7 @@ void drawContours(Canvas &canvas, const SampleList &samples, const ContourSettin
             drawMean(canvas, frame, group.kind, *group.contours.mean, clip);
     }
     canvas.setPenColor(0);
+    canvas.setPenWidth(penWidth);
     canvas.setBrushStyle(BrushStyle::Solid);
 }
 

@@ -60,7 +60,8 @@ std::pair<DiagramLayout, QRect> drawWithColourBar(const Document &document, Canv
     }
     laySamplePicture(canvas, flags, width, height);
     drawContours(canvas, document.samples, document.contours, frame,
-                 document.diagramSettings.drawableCopy().fullTriangle == 0, flags.cache);
+                 document.diagramSettings.drawableCopy().fullTriangle == 0, flags.cache,
+                 document.density.clamped().view != DensitySettings::View::Off);
     if (document.diagramSettings.drawLegend && !document.groupList.empty())
         Legend(canvas, width, document.diagramSettings, document.groupList, flags.convertSymbols);
     QRect colourBar;
@@ -150,7 +151,8 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
                                                document.clipCorners, document.samples, flags, document.locale())
                                    .frame();
     laySamplePicture(canvas, flags, width, height);
-    drawContours(canvas, document.samples, document.contours, frame, settings.drawableCopy().fullTriangle == 0);
+    drawContours(canvas, document.samples, document.contours, frame, settings.drawableCopy().fullTriangle == 0, nullptr,
+                 document.density.clamped().view != DensitySettings::View::Off);
 }
 
 void drawThumbnail(const Document &document, QImage &image)

@@ -159,3 +159,29 @@ TEST(ContourPicture, SubtriangleViewCutsTheContours)
     }
     EXPECT_GT(drawn, 0);
 }
+
+// Over the density view a line keeps a white edge on each side, so that a group's colour does not
+// drown in the colour map; over plain symbols it is drawn as before, without an edge.
+TEST(ContourPicture, OverTheDensityEachLineHasAWhiteEdge)
+{
+    auto doc = twoGroups();
+    doc->density.view = DensitySettings::View::InsteadOfSymbols;
+    doc->density.colorBar = false;
+    const Drawn d = draw(*doc);
+    const std::vector<QPoint> red = pixelsOf(d.image, qRgb(255, 0, 0));
+    ASSERT_GT(red.size(), 100u);
+    // Inside the densest bins nothing else is white: a white pixel next to a red one is the edge.
+    int edged = 0;
+    for (const QPoint &p : red) {
+        bool white = false;
+        for (int dy = -2; dy <= 2 && !white; ++dy)
+            for (int dx = -2; dx <= 2 && !white; ++dx)
+                white = d.image.valid(p.x() + dx, p.y() + dy) && d.image.pixel(p.x() + dx, p.y() + dy) == qRgb(255, 255, 255);
+        edged += white ? 1 : 0;
+    }
+    EXPECT_GT(edged, static_cast<int>(red.size()) * 9 / 10);
+
+    doc->density.view = DensitySettings::View::Off;
+    const std::size_t plain = pixelsOf(draw(*doc).image, qRgb(255, 0, 0)).size();
+    EXPECT_GT(red.size(), plain * 3 / 2) << "the line is wider over the density";
+}
