@@ -474,6 +474,11 @@ ClassificationTemplate parse(const QJsonObject &root, const QString &fileName)
                 fail(where + QStringLiteral("its rule does not parse: ") + error);
         }
         field.unnamed = flag(object, "unnamed", where, false);
+        // Files of the published diagrams call it a code or, in the IUGS ones, a field number.
+        const QJsonValue number = object.value(QLatin1String("number"));
+        field.code = object.contains(QLatin1String("code")) ? shortText(object, "code", where)
+                     : number.isDouble()                     ? QString::number(number.toDouble())
+                                                             : shortText(object, "number", where);
         t.fields.push_back(std::move(field));
     }
 
@@ -627,6 +632,8 @@ QByteArray templateJson(const ClassificationTemplate &definition)
             object.insert(QStringLiteral("rule"), field.rule);
         if (field.unnamed)
             object.insert(QStringLiteral("unnamed"), true);
+        if (!field.code.isEmpty())
+            object.insert(QStringLiteral("code"), field.code);
         fields.append(object);
     }
     root.insert(QStringLiteral("fields"), fields);

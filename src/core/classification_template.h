@@ -39,6 +39,9 @@ struct TemplateField
     QString rule;
     // An area the publication leaves without a name; it is there so that the fields tile.
     bool unnamed = false;
+    // The published abbreviation or field number ("SiCL", "3a"), drawn where the name does not fit
+    // its field; empty when there is none.
+    QString code;
 
     bool operator==(const TemplateField &) const = default;
 };

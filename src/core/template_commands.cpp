@@ -97,6 +97,65 @@ std::optional<std::array<double, 3>> weightsAtPixel(const DiagramLayout &layout,
     return std::array<double, 3>{(rest - difference) / 2, (rest + difference) / 2, third};
 }
 
+// Crossing-number test on a pixel polygon; a point on an edge may fall either way, which the
+// caller's margin makes harmless.
+bool insidePolygon(const std::vector<PointF> &polygon, double x, double y)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const double xi = polygon[i].x, yi = polygon[i].y, xj = polygon[j].x, yj = polygon[j].y;
+        if (((yi <= y && y < yj) || (yj <= y && y < yi)) && x < (y - yi) * (xj - xi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Narrow fields cannot take a long name at the overlay's size; published diagrams then print the
+// field's code or number, or the name smaller. The first of these whose text box, centred on the
+// label point, lies inside the field is taken; when none does, the shortest text at the smallest
+// size, which at least covers the least.
+void fitLabel(OverlayObject &label, const TemplateField &field, bool clockwise, const DiagramLayout &layout,
+              const OverlayObject::MeasureLabel &measure, PointF point)
+{
+    std::vector<PointF> polygon;
+    polygon.reserve(field.polygon.size());
+    for (const TemplatePoint &p : field.polygon) {
+        const auto w = weightsOf(p, field.triangle, clockwise);
+        polygon.push_back(layout.weightsToPixel(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])));
+    }
+    if (polygon.size() < 3)
+        return;
+    const auto fits = [&](const OverlayObject &candidate) {
+        const auto [w, h] = measure(candidate);
+        const double halfW = 0.5 * w + 2, halfH = 0.5 * h + 1;
+        for (const double dx : {-halfW, 0.0, halfW})
+            for (const double dy : {-halfH, halfH})
+                if (!insidePolygon(polygon, point.x + dx, point.y + dy))
+                    return false;
+        return true;
+    };
+    const std::int32_t size = label.fontSize;
+    const std::int32_t smallest = std::min(size, std::max(6, size - 3));
+    std::vector<std::pair<QString, std::int32_t>> candidates{{field.name, size}};
+    if (!field.code.isEmpty())
+        candidates.emplace_back(field.code, size);
+    for (std::int32_t s = size - 1; s >= smallest; --s)
+        candidates.emplace_back(field.name, s);
+    for (std::int32_t s = size - 1; !field.code.isEmpty() && s >= smallest; --s)
+        candidates.emplace_back(field.code, s);
+    for (const auto &[text, points] : candidates) {
+        OverlayObject candidate = label;
+        candidate.text = text;
+        candidate.fontSize = points;
+        if (fits(candidate)) {
+            label = std::move(candidate);
+            return;
+        }
+    }
+    label.text = field.code.isEmpty() ? field.name : field.code;
+    label.fontSize = smallest;
+}
+
 OverlayObject labelObject(const TemplateField &field, bool clockwise, const OverlayLook &look,
                           const DiagramLayout *layout, const OverlayObject::MeasureLabel &measure)
 {
@@ -113,6 +172,7 @@ OverlayObject labelObject(const TemplateField &field, bool clockwise, const Over
         // A label's origin is the top-left corner of its text box, its end the opposite one.
         const PointF point = layout->weightsToPixel(static_cast<float>(at[0]), static_cast<float>(at[1]),
                                                      static_cast<float>(at[2]));
+        fitLabel(label, field, clockwise, *layout, measure, point);
         const auto [w, h] = measure(label);
         const auto origin = weightsAtPixel(*layout, point.x - 0.5 * w, point.y - 0.5 * h);
         const auto corner = weightsAtPixel(*layout, point.x + 0.5 * w, point.y + 0.5 * h);

@@ -516,5 +516,54 @@ TEST(TemplateCommands, FillAndRemoveAreStepsOfTheirOwnThatLeaveOverlayAndSamples
     EXPECT_EQ(doc->history.count(), 3);
 }
 
+
+// A name too long for its field gives way to the field's code (or a smaller size), as published
+// diagrams print field numbers in narrow fields; a name that fits stays as it is.
+TEST(TemplateOverlay, ANameThatDoesNotFitItsFieldGivesWayToTheCode)
+{
+    // Text as wide as 0.6 em per character and 1.3 em high, as a sans-serif face measures.
+    const OverlayObject::MeasureLabel measure = [](const OverlayObject &o) {
+        return std::pair{static_cast<int>(o.text.size() * o.fontSize * 0.6), static_cast<int>(o.fontSize * 1.3)};
+    };
+    struct Case
+    {
+        const char *templateName;
+        const char *fieldName;
+        const char *drawnText;
+        bool fullSize;
+        int width;
+    };
+    const Case cases[] = {
+        {"usda-soil-texture", "Clay", "Clay", true, 500},
+        {"usda-soil-texture", "Sand", "S", true, 500},
+        {"qapf-plutonic", "Monzogranite", "Monzogranite", true, 1600},
+        {"qapf-plutonic", "Alkali feldspar granite", "2", true, 1600},
+        {"qapf-plutonic", "Monzogranite", "3b", true, 500},
+    };
+    for (const Case &c : cases) {
+        const TemplateReadResult read = findTemplate(QString::fromLatin1(c.templateName));
+        ASSERT_TRUE(read.definition) << read.error.toStdString();
+        DiagramSettings settings = DiagramSettings::defaults();
+        settings.diagramKind = read.definition->kind == TemplateKind::Diamond ? 2 : 1;
+        const DiagramLayout layout = layoutDiagram(settings, kDefaultClipCorners, c.width, c.width * 3 / 4);
+        const std::vector<OverlayObject> objects = templateOverlay(*read.definition, settings, &layout, measure);
+        const auto field = std::find_if(read.definition->fields.begin(), read.definition->fields.end(),
+                                        [&](const TemplateField &f) { return f.name == QLatin1String(c.fieldName); });
+        ASSERT_NE(field, read.definition->fields.end()) << c.fieldName;
+        const std::size_t index = static_cast<std::size_t>(field - read.definition->fields.begin());
+        // The names come in field order, the unnamed fields having none.
+        std::vector<const OverlayObject *> labels;
+        for (const OverlayObject &o : objects)
+            if (o.kind == OverlayKind::Label)
+                labels.push_back(&o);
+        const std::size_t unnamedBefore = static_cast<std::size_t>(std::count_if(
+            read.definition->fields.begin(), field, [](const TemplateField &f) { return f.unnamed; }));
+        ASSERT_LT(index - unnamedBefore, labels.size());
+        const OverlayObject &label = *labels[index - unnamedBefore];
+        EXPECT_EQ(label.text, QLatin1String(c.drawnText)) << c.templateName << " " << c.fieldName << " " << c.width;
+        EXPECT_EQ(label.fontSize == settings.overlayTextFont.size, c.fullSize) << c.fieldName << " " << c.width;
+    }
+}
+
 } // namespace
 } // namespace quarvel

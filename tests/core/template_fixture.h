@@ -27,11 +27,11 @@ inline std::shared_ptr<ClassificationTemplate> soilTemplate(bool withSilt = true
     t->tiles = withSilt;
     t->fillFields = true;
     TemplateField clay{QStringLiteral("c"), QStringLiteral("Clay"), TemplateTriangle::Upper,
-                       {{50, 0, 50}, {0, 50, 50}, {0, 0, 100}}, {20, 20, 60}, QString(), false};
+                       {{50, 0, 50}, {0, 50, 50}, {0, 0, 100}}, {20, 20, 60}, QString(), false, QString()};
     TemplateField loam{QStringLiteral("l"), QStringLiteral("Loam"), TemplateTriangle::Upper,
-                       {{100, 0, 0}, {50, 50, 0}, {0, 50, 50}, {50, 0, 50}}, {50, 20, 30}, QString(), false};
+                       {{100, 0, 0}, {50, 50, 0}, {0, 50, 50}, {50, 0, 50}}, {50, 20, 30}, QString(), false, QString()};
     TemplateField silt{QStringLiteral("s"), QStringLiteral("Silt"), TemplateTriangle::Upper,
-                       {{50, 50, 0}, {0, 100, 0}, {0, 50, 50}}, {20, 65, 15}, QString(), false};
+                       {{50, 50, 0}, {0, 100, 0}, {0, 50, 50}}, {20, 65, 15}, QString(), false, QString()};
     t->fields = {clay, loam};
     if (withSilt)
         t->fields.push_back(silt);
@@ -61,11 +61,11 @@ inline std::shared_ptr<ClassificationTemplate> diamondTemplate()
     const auto upper = TemplateTriangle::Upper;
     const auto lower = TemplateTriangle::Lower;
     t->fields = {
-        {QStringLiteral("q"), QStringLiteral("Quartz-rich"), upper, {{50, 0, 50}, {0, 50, 50}, {0, 0, 100}}, {20, 20, 60}, {}, false},
-        {QStringLiteral("f"), QStringLiteral("Feldspar rock"), upper, {{100, 0, 0}, {50, 50, 0}, {0, 100, 0}, {0, 50, 50}, {50, 0, 50}}, {40, 40, 20}, {}, false},
-        {QStringLiteral("fr"), QStringLiteral("Foid-rich"), lower, {{50, 0, 50}, {0, 0, 100}, {0, 50, 50}}, {20, 20, 60}, {}, false},
-        {QStringLiteral("fb"), QStringLiteral("Foid-bearing"), lower, {{100, 0, 0}, {50, 0, 50}, {0, 50, 50}, {50, 50, 0}}, {50, 20, 30}, {}, false},
-        {QStringLiteral("x"), QStringLiteral("(no name)"), lower, {{50, 50, 0}, {0, 50, 50}, {0, 100, 0}}, {20, 65, 15}, {}, true},
+        {QStringLiteral("q"), QStringLiteral("Quartz-rich"), upper, {{50, 0, 50}, {0, 50, 50}, {0, 0, 100}}, {20, 20, 60}, {}, false, {}},
+        {QStringLiteral("f"), QStringLiteral("Feldspar rock"), upper, {{100, 0, 0}, {50, 50, 0}, {0, 100, 0}, {0, 50, 50}, {50, 0, 50}}, {40, 40, 20}, {}, false, {}},
+        {QStringLiteral("fr"), QStringLiteral("Foid-rich"), lower, {{50, 0, 50}, {0, 0, 100}, {0, 50, 50}}, {20, 20, 60}, {}, false, {}},
+        {QStringLiteral("fb"), QStringLiteral("Foid-bearing"), lower, {{100, 0, 0}, {50, 0, 50}, {0, 50, 50}, {50, 50, 0}}, {50, 20, 30}, {}, false, {}},
+        {QStringLiteral("x"), QStringLiteral("(no name)"), lower, {{50, 50, 0}, {0, 50, 50}, {0, 100, 0}}, {20, 65, 15}, {}, true, {}},
     };
     return t;
 }
