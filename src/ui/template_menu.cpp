@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <exception>
 
@@ -184,19 +186,19 @@ bool TemplateMenu::chooseTemplate(const std::shared_ptr<const ClassificationTemp
     bool applied = false;
     run([&] {
         ImageWindow *image = m_imageWindow ? m_imageWindow() : nullptr;
-        if (!image || image->imageWidth() < 2) {
-            applied = undoable::applyTemplate(*document, definition, options);
-            return;
-        }
+        const bool drawn = image && image->imageWidth() >= 2;
         // Labelled for the drawing the window makes next: the template's kind decides the layout,
-        // and the text is measured as the window measures it.
+        // and the text is measured as the window measures it. Without a window, for the picture
+        // one would open with: as wide as the screen beside the design panel.
+        const QScreen *screen = m_mainWindow.screen() ? m_mainWindow.screen() : QGuiApplication::primaryScreen();
+        const int width = drawn ? image->imageWidth() : std::max((screen ? screen->geometry().width() : 1024) - 170, 400);
+        const int height = drawn ? image->imageHeight() : imageHeightFor(width);
         DiagramSettings settings = document->diagramSettings;
         settings.diagramKind = definition->kind == TemplateKind::Diamond ? 2 : 1;
-        const DiagramLayout layout =
-            layoutDiagram(settings, document->clipCorners, image->imageWidth(), image->imageHeight());
+        const DiagramLayout layout = layoutDiagram(settings, document->clipCorners, width, height);
         QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
-        surface.setDevicePixelRatio(image->image().devicePixelRatio());
-        QPainterCanvas canvas(surface, image->logicalDpiY());
+        surface.setDevicePixelRatio(drawn ? image->image().devicePixelRatio() : m_mainWindow.devicePixelRatioF());
+        QPainterCanvas canvas(surface, drawn ? image->logicalDpiY() : m_mainWindow.logicalDpiY());
         applied = undoable::applyTemplate(*document, definition, options, &layout, labelMeasure(*document, canvas));
     });
     return applied;

@@ -311,6 +311,33 @@ private slots:
     }
 
     // Unmatched vertices take the columns no other vertex has, in order.
+    // No image window is open: the names are still centred on their fields, for the picture the
+    // window opens with, not left starting at their points.
+    void withoutAnImageWindowTheNamesAreCentredToo()
+    {
+        SoilFixture s;
+        s.start();
+        QVERIFY(!ProgramWindows(*s.f.window).imageWindow());
+        s.apply(kUsda);
+        Document &document = s.document();
+        QVERIFY(document.appliedTemplate);
+        const ClassificationTemplate &usda = *document.appliedTemplate->definition;
+        const auto loam = std::find_if(usda.fields.begin(), usda.fields.end(),
+                                       [](const TemplateField &f) { return f.name == QLatin1String("Loam"); });
+        QVERIFY(loam != usda.fields.end());
+        const auto label = std::find_if(document.overlayList.begin(), document.overlayList.end(), [](const OverlayObject &o) {
+            return o.kind == OverlayKind::Label && o.text == QLatin1String("Loam");
+        });
+        QVERIFY(label != document.overlayList.end());
+        const std::array<double, 3> point = templatePointWeights(loam->label, loam->triangle, document.diagramSettings.clockwise != 0);
+        // The text box's corners lie on either side of the label point, its middle on the point.
+        for (int k = 0; k < 3; ++k) {
+            const double middle = (double(label->ternOrigin[static_cast<std::size_t>(k)]) + label->ternDest[static_cast<std::size_t>(k)]) / 2;
+            QVERIFY2(std::abs(middle - point[static_cast<std::size_t>(k)]) < 0.5, qPrintable(QString::number(k)));
+        }
+        QVERIFY(label->ternOrigin != label->ternDest);
+    }
+
     void theDialogStartsWithTheMatchingColumns_data()
     {
         QTest::addColumn<QStringList>("titles");
