@@ -125,7 +125,8 @@ std::vector<OverlayObject> withPlacements(std::vector<OverlayObject> objects,
     return objects;
 }
 
-void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas)
+void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas,
+                   DrawingCache *cache)
 {
     std::vector<OverlayObject> overlay = document.overlayList;
     for (OverlayObject &object : overlay)
@@ -147,19 +148,20 @@ void drawThumbnail(const Document &document, Canvas &canvas, int width, int heig
     flags.sampleCanvas = sampleCanvas;
     flags.density = &document.density;
     flags.filledFields = filledFields(document);
+    flags.cache = cache;
     const DiagramFrame frame = DiagramRenderer(canvas, width, height, overlay, settings, document.dataSettings,
                                                document.clipCorners, document.samples, flags, document.locale())
                                    .frame();
     laySamplePicture(canvas, flags, width, height);
-    drawContours(canvas, document.samples, document.contours, frame, settings.drawableCopy().fullTriangle == 0, nullptr,
+    drawContours(canvas, document.samples, document.contours, frame, settings.drawableCopy().fullTriangle == 0, cache,
                  document.density.clamped().view != DensitySettings::View::Off);
 }
 
-void drawThumbnail(const Document &document, QImage &image)
+void drawThumbnail(const Document &document, QImage &image, DrawingCache *cache)
 {
     QPainterCanvas canvas(image);
     const QSize size = canvas.clipRect().size(); // the image's logical size
-    drawThumbnail(document, canvas, size.width(), size.height());
+    drawThumbnail(document, canvas, size.width(), size.height(), nullptr, cache);
 }
 
 } // namespace quarvel

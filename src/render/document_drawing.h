@@ -60,8 +60,10 @@ std::vector<OverlayObject> withPlacements(std::vector<OverlayObject> objects,
 
 // The document window's thumbnail onto any canvas: smaller fonts, half-size symbols, no legend,
 // no hidden points or overlay, no fit. With sampleCanvas, as for drawDocument.
-void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas = nullptr);
-void drawThumbnail(const Document &document, QImage &image);
+void drawThumbnail(const Document &document, Canvas &canvas, int width, int height, Canvas *sampleCanvas = nullptr,
+                   DrawingCache *cache = nullptr);
+// With a cache, the density and contours of the same samples are not worked out again.
+void drawThumbnail(const Document &document, QImage &image, DrawingCache *cache = nullptr);
 
 // Height of the image window's picture for a width: width / 1.3, truncated.
 int imageHeightFor(int width);

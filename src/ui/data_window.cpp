@@ -223,6 +223,7 @@ void DataWindow::documentChanged(const DocumentChange &change)
 {
     switch (change.kind) {
     case DocumentChange::Evaluated:
+        m_thumbnailCache.samplesChanged();
         m_groupsPanel->refresh();
         emit sampleCountChanged(change.validSamples);
         // The picture follows every evaluation, also those that do not ask for it.
@@ -263,7 +264,7 @@ void DataWindow::drawThumbnail()
     const qreal ratio = m_thumbnail->devicePixelRatioF();
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    quarvel::drawThumbnail(*m_document, image);
+    quarvel::drawThumbnail(*m_document, image, &m_thumbnailCache);
     m_thumbnail->setPixmap(QPixmap::fromImage(image));
 }
 

@@ -4,6 +4,7 @@
 #include "core/document_changes.h"
 #include "core/user_prompt.h"
 #include "files/text_import.h"
+#include "render/drawing_cache.h"
 #include "ui/user_dialogs.h"
 
 #include <memory>
@@ -51,6 +52,7 @@ public:
     const Document &document() const { return *m_document; }
     DataGrid *dataGrid() const { return m_dataGrid; }
     Thumbnail *thumbnail() const { return m_thumbnail; }
+    const DrawingCache &thumbnailCache() const { return m_thumbnailCache; }
     QPlainTextEdit *fileInformation() const { return m_fileInformation; }
     QTabBar *groupTabs() const { return m_groupTabs; }
     GroupsPanel *groupsPanel() const { return m_groupsPanel; }
@@ -124,6 +126,8 @@ private:
     QPlainTextEdit *m_fileInformation = nullptr;
     // The text before the burst of typing going on, if one is.
     std::optional<QString> m_informationBefore;
+    // The thumbnail's density and contours between its redraws; the samples change at each evaluation.
+    DrawingCache m_thumbnailCache;
     DocumentChanges::Connection m_connection;
     DocumentChanges::Connection m_informationFollows;
 };

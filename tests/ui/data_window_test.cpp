@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include "files/text_import.h"
+#include "render/document_drawing.h"
 #include "ui/groups_panel.h"
 
 #include <QFile>
@@ -234,6 +235,50 @@ private slots:
         QCOMPARE(status->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("Number error"));
         QCOMPARE(f.document().groupList.size(), 2);
         QVERIFY(thumbnailImage(f.active()) != before);
+    }
+
+    // The thumbnail keeps its density and contours between redraws that leave the samples alone
+    // and works them out again after an evaluation; either way it is the document's own picture.
+    void theThumbnailKeepsItsContoursUntilTheSamplesChange()
+    {
+        UiFixture f;
+        f.start();
+        Document &document = f.document();
+        document.table.setRowCount(402);
+        for (int row = 1; row <= 400; ++row) {
+            const int k = row % 20;
+            document.table.setCell(row, 1, row % 2 ? QStringLiteral("A") : QStringLiteral("B"));
+            document.table.setCell(row, 2, QString::number(20 + k + (row % 2) * 30));
+            document.table.setCell(row, 3, QString::number(30 + (row * 7) % 25));
+            document.table.setCell(row, 4, QString::number(25 + (row * 13) % 30));
+        }
+        document.density.view = DensitySettings::View::UnderSymbols;
+        document.contours.on = true;
+        document.updateTriangle();
+        const auto fresh = [&] {
+            const QImage shown = thumbnailImage(f.active());
+            QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(shown.devicePixelRatio());
+            drawThumbnail(document, image);
+            return image.convertToFormat(shown.format());
+        };
+        const DrawingCache &cache = f.active()->thumbnailCache();
+        QCOMPARE(thumbnailImage(f.active()), fresh());
+        const int estimates = cache.contourEstimates();
+        const int countings = cache.densityCountings();
+        QVERIFY(estimates >= 1 && countings >= 1);
+
+        document.drawThumbnail();
+        QCOMPARE(thumbnailImage(f.active()), fresh());
+        QCOMPARE(cache.contourEstimates(), estimates);
+        QCOMPARE(cache.densityCountings(), countings);
+
+        for (int row = 1; row <= 400; row += 2)
+            document.table.setCell(row, 2, QStringLiteral("80"));
+        document.updateTriangle();
+        const QImage edited = thumbnailImage(f.active());
+        QCOMPARE(edited, fresh());
+        QCOMPARE(cache.contourEstimates(), estimates + 1);
     }
 
     void movingAColumnMovesItsCellsAndTheColumnMap()
