@@ -7,6 +7,7 @@
 #include "ui/import_source.h"
 #include "ui/message_box_prompt.h"
 #include "ui/program_icon.h"
+#include "ui/template_menu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,6 +113,10 @@ MainWindow::~MainWindow()
         if (QWidget *window = sub->widget())
             disconnect(window, nullptr, this, nullptr);
     }
+    // The Templates menu follows the active document's history, which such a change also moves;
+    // it asks this window for the active document, which by then is no window any more.
+    delete m_templateMenu;
+    m_templateMenu = nullptr;
 }
 
 QString MainWindow::programDir()
