@@ -21,15 +21,52 @@ IntPoint mapWeights(float leftX, float apexY, float width, float height, float a
 
 } // namespace
 
-bool DiagramFrame::insideClip(float x, float y) const
+bool insidePolygon(const PointF *points, std::size_t count, double x, double y)
 {
     bool inside = false;
-    for (std::size_t i = 0, j = 3; i < 4; j = i++) {
-        const double xi = clipPixels[i].x, yi = clipPixels[i].y, xj = clipPixels[j].x, yj = clipPixels[j].y;
+    for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
+        const double xi = points[i].x, yi = points[i].y, xj = points[j].x, yj = points[j].y;
         if (((yi <= y && y < yj) || (yj <= y && y < yi)) && x < (y - yi) * (xj - xi) / (yj - yi) + xi)
             inside = !inside;
     }
     return inside;
+}
+
+std::vector<PointF> clippedToQuadrilateral(std::vector<PointF> polygon, const std::array<PointF, 4> &quad)
+{
+    float cx = 0, cy = 0;
+    for (const PointF &p : quad) {
+        cx += p.x / 4;
+        cy += p.y / 4;
+    }
+    for (std::size_t e = 0; e < 4 && !polygon.empty(); ++e) {
+        const PointF a = quad[e];
+        const PointF b = quad[(e + 1) % 4];
+        const auto side = [&](PointF p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        const float inward = side({cx, cy});
+        if (inward == 0)
+            continue;
+        std::vector<PointF> out;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const PointF p = polygon[i];
+            const PointF q = polygon[(i + 1) % polygon.size()];
+            const float sp = side(p) * inward;
+            const float sq = side(q) * inward;
+            if (sp >= 0)
+                out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const float t = sp / (sp - sq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+        polygon = std::move(out);
+    }
+    return polygon;
+}
+
+bool DiagramFrame::insideClip(float x, float y) const
+{
+    return insidePolygon(clipPixels.data(), clipPixels.size(), x, y);
 }
 
 bool DiagramFrame::insideDiagram(float x, float y) const

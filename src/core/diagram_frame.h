@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace quarvel {
 
@@ -99,6 +100,13 @@ private:
 // Whether segment p1-p2 meets segment qA-qB (both ends included), and where. Nearly parallel
 // segments (|det| < 0.01) never meet.
 std::optional<PointF> segmentIntersection(PointF p1, PointF p2, PointF qA, PointF qB);
+
+// Crossing-number test of a pixel polygon; on axis-parallel edges left and top count as inside.
+bool insidePolygon(const PointF *points, std::size_t count, double x, double y);
+
+// The part of a polygon (convex or not) on the inner side of each edge of a convex quadrilateral,
+// such as the subtriangle view's corners: what a drawing cut to that view fills.
+std::vector<PointF> clippedToQuadrilateral(std::vector<PointF> polygon, const std::array<PointF, 4> &quad);
 
 // Ternary weights to an integer pixel of a layout; a weight sum of zero or less gives (0, 0).
 IntPoint weightsToFramePixel(const DiagramLayout &frame, float left, float right, float apex);

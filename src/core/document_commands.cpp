@@ -1,5 +1,7 @@
 #include "core/document_commands.h"
 
+#include "core/replace_command.h"
+
 #include "core/distinct_styles.h"
 
 #include <cstring>
@@ -9,46 +11,6 @@
 namespace quarvel::undoable {
 
 namespace {
-
-// The settings blocks are written to files as they lie in memory, padding fields included.
-template <typename Block>
-bool sameBlock(const Block &a, const Block &b)
-{
-    return std::memcmp(&a, &b, sizeof(Block)) == 0;
-}
-
-// Before and after of one part of the document; `Part` knows how to read, write and refresh it.
-template <typename Part>
-class ReplaceCommand : public UndoCommand
-{
-public:
-    using Value = typename Part::Value;
-    ReplaceCommand(const QString &name, Value before, Value after, bool changesFile = true)
-        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after)), m_changesFile(changesFile)
-    {
-    }
-    void undo(Document &document) override { Part::store(document, m_before); }
-    void redo(Document &document) override { Part::store(document, m_after); }
-    std::size_t bytesKept() const override { return sizeof(*this) + Part::bytes(m_before) + Part::bytes(m_after); }
-    bool changesFile() const override { return m_changesFile; }
-
-private:
-    Value m_before;
-    Value m_after;
-    bool m_changesFile;
-};
-
-// Runs the change unless it changes nothing.
-template <typename Part>
-bool change(Document &document, const QString &name, typename Part::Value after, bool changesFile = true)
-{
-    typename Part::Value before = Part::read(document);
-    if (Part::same(before, after))
-        return false;
-    document.history.run(
-        std::make_unique<ReplaceCommand<Part>>(name, std::move(before), std::move(after), changesFile));
-    return true;
-}
 
 struct DiagramSettingsPart
 {
@@ -183,15 +145,6 @@ struct FileInformationPart
     static void store(Document &document, const Value &value) { document.fileInfo = value; }
 };
 
-// What a file keeps of an overlay object; the pixel points are placed anew for every drawing.
-bool sameObject(const OverlayObject &a, const OverlayObject &b)
-{
-    return a.workValue == b.workValue && a.ternOrigin == b.ternOrigin && a.ternDest == b.ternDest
-        && a.ternCtrl1 == b.ternCtrl1 && a.ternCtrl2 == b.ternCtrl2 && a.workFractions == b.workFractions
-        && a.kind == b.kind && a.lineStyle == b.lineStyle && a.text == b.text && a.fontName == b.fontName
-        && a.fontSize == b.fontSize && a.angle == b.angle && a.color == b.color && a.fill == b.fill
-        && a.width == b.width;
-}
 
 struct OverlayValue
 {
@@ -206,7 +159,7 @@ struct OverlayPart
     static bool same(const Value &a, const Value &b)
     {
         return a.selected == b.selected && a.objects.size() == b.objects.size()
-            && std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), sameObject);
+            && std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), sameStoredObject);
     }
     static std::size_t bytes(const Value &value)
     {

@@ -189,4 +189,13 @@ std::optional<OverlayHandle> handleAt(const OverlayObject &object, int x, int y)
     return std::nullopt;
 }
 
+bool sameStoredObject(const OverlayObject &a, const OverlayObject &b)
+{
+    return a.workValue == b.workValue && a.ternOrigin == b.ternOrigin && a.ternDest == b.ternDest
+        && a.ternCtrl1 == b.ternCtrl1 && a.ternCtrl2 == b.ternCtrl2 && a.workFractions == b.workFractions
+        && a.kind == b.kind && a.lineStyle == b.lineStyle && a.text == b.text && a.fontName == b.fontName
+        && a.fontSize == b.fontSize && a.angle == b.angle && a.color == b.color && a.fill == b.fill
+        && a.width == b.width;
+}
+
 } // namespace quarvel

@@ -73,6 +73,10 @@ struct OverlayObject
     void moveHandle(OverlayHandle handle, int x, int y);
 };
 
+// Whether two objects are the same as a file keeps them: the pixel points, placed anew for every
+// drawing, do not count.
+bool sameStoredObject(const OverlayObject &a, const OverlayObject &b);
+
 // An object as the editor makes it from a press at o and a release at d.
 OverlayObject newOverlayObject(OverlayKind kind, IntPoint o, IntPoint d);
 

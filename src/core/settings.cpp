@@ -119,6 +119,16 @@ DataSettings DataSettings::defaults()
     return s;
 }
 
+void DataSettings::setTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= static_cast<int>(columnTitles.size()))
+        return;
+    std::array<char, 100> &field = columnTitles[static_cast<std::size_t>(column)];
+    std::string bytes = toCodePage(title);
+    bytes.resize(std::min(bytes.size(), field.size() - 1));
+    std::memcpy(field.data(), bytes.c_str(), bytes.size() + 1);
+}
+
 QString DataSettings::title(int column) const
 {
     return fieldText(columnTitles[column]);

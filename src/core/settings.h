@@ -116,6 +116,9 @@ struct DataSettings
 
     static DataSettings defaults();
     QString title(int column) const;
+    // The title and a terminator, in the document's code page; what stood behind the old terminator
+    // stays. A title longer than the field is cut to the 99 bytes it holds.
+    void setTitle(int column, const QString &title);
     // Stores precision and the number format derived from it together.
     void setPrecision(std::int32_t precision);
     // The stored number format up to its NUL, or all twelve bytes when a file filled the field.

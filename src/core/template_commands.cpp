@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/group_rows.h"
+#include "core/replace_command.h"
 #include "core/table_commands.h"
 
 #include <algorithm>
@@ -97,18 +98,6 @@ std::optional<std::array<double, 3>> weightsAtPixel(const DiagramLayout &layout,
     return std::array<double, 3>{(rest - difference) / 2, (rest + difference) / 2, third};
 }
 
-// Crossing-number test on a pixel polygon; a point on an edge may fall either way, which the
-// caller's margin makes harmless.
-bool insidePolygon(const std::vector<PointF> &polygon, double x, double y)
-{
-    bool inside = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const double xi = polygon[i].x, yi = polygon[i].y, xj = polygon[j].x, yj = polygon[j].y;
-        if (((yi <= y && y < yj) || (yj <= y && y < yi)) && x < (y - yi) * (xj - xi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
-}
 
 // Narrow fields cannot take a long name at the overlay's size; published diagrams then print the
 // field's code or number, or the name smaller. The first of these whose text box, centred on the
@@ -130,7 +119,7 @@ void fitLabel(OverlayObject &label, const TemplateField &field, bool clockwise, 
         const double halfW = 0.5 * w + 2, halfH = 0.5 * h + 1;
         for (const double dx : {-halfW, 0.0, halfW})
             for (const double dy : {-halfH, halfH})
-                if (!insidePolygon(polygon, point.x + dx, point.y + dy))
+                if (!insidePolygon(polygon.data(), polygon.size(), point.x + dx, point.y + dy))
                     return false;
         return true;
     };
@@ -307,20 +296,6 @@ namespace undoable {
 
 namespace {
 
-bool sameBytes(const void *a, const void *b, std::size_t size)
-{
-    return std::memcmp(a, b, size) == 0;
-}
-
-// What a file keeps of an overlay object.
-bool sameObject(const OverlayObject &a, const OverlayObject &b)
-{
-    return a.workValue == b.workValue && a.ternOrigin == b.ternOrigin && a.ternDest == b.ternDest
-        && a.ternCtrl1 == b.ternCtrl1 && a.ternCtrl2 == b.ternCtrl2 && a.workFractions == b.workFractions
-        && a.kind == b.kind && a.lineStyle == b.lineStyle && a.text == b.text && a.fontName == b.fontName
-        && a.fontSize == b.fontSize && a.angle == b.angle && a.color == b.color && a.fill == b.fill
-        && a.width == b.width;
-}
 
 // Everything applying a template changes: both settings blocks (kind, axes, titles), the title
 // row that shows the titles, the overlay and the template itself.
@@ -346,9 +321,9 @@ struct TemplateState
 
     bool operator==(const TemplateState &other) const
     {
-        return sameBytes(&diagram, &other.diagram, sizeof diagram) && sameBytes(&data, &other.data, sizeof data)
-            && titleRow == other.titleRow && selected == other.selected && applied == other.applied
-            && std::equal(overlay.begin(), overlay.end(), other.overlay.begin(), other.overlay.end(), sameObject);
+        return sameBlock(diagram, other.diagram) && sameBlock(data, other.data) && titleRow == other.titleRow
+            && selected == other.selected && applied == other.applied
+            && std::equal(overlay.begin(), overlay.end(), other.overlay.begin(), other.overlay.end(), sameStoredObject);
     }
 
     std::size_t bytes() const
@@ -377,53 +352,30 @@ struct TemplateState
     }
 };
 
-class TemplateCommand : public UndoCommand
+struct TemplatePart
 {
-public:
-    TemplateCommand(const QString &name, TemplateState before, TemplateState after)
-        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-    void undo(Document &document) override { m_before.store(document); }
-    void redo(Document &document) override { m_after.store(document); }
+    using Value = TemplateState;
+    static Value read(const Document &document) { return TemplateState::of(document); }
+    static bool same(const Value &a, const Value &b) { return a == b; }
     // The definition is shared with the document and every copy; the overlay is the bulk.
-    std::size_t bytesKept() const override { return sizeof(*this) + m_before.bytes() + m_after.bytes(); }
-
-private:
-    TemplateState m_before;
-    TemplateState m_after;
+    static std::size_t bytes(const Value &value) { return value.bytes(); }
+    static void store(Document &document, const Value &value) { value.store(document); }
 };
 
 // Removing the template or switching its filling changes neither a sample nor the overlay.
-class AppliedTemplateCommand : public UndoCommand
+struct AppliedTemplatePart
 {
-public:
-    AppliedTemplateCommand(const QString &name, std::optional<AppliedTemplate> before,
-                           std::optional<AppliedTemplate> after)
-        : UndoCommand(name), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-    void undo(Document &document) override { store(document, m_before); }
-    void redo(Document &document) override { store(document, m_after); }
-    std::size_t bytesKept() const override { return sizeof(*this); }
-
-private:
-    static void store(Document &document, const std::optional<AppliedTemplate> &value)
+    using Value = std::optional<AppliedTemplate>;
+    static Value read(const Document &document) { return document.appliedTemplate; }
+    static bool same(const Value &a, const Value &b) { return a == b; }
+    static std::size_t bytes(const Value &) { return 0; }
+    static void store(Document &document, const Value &value)
     {
         document.appliedTemplate = value;
         document.drawThumbnail();
     }
-    std::optional<AppliedTemplate> m_before;
-    std::optional<AppliedTemplate> m_after;
 };
 
-// The title and a terminator, cut to the 99 bytes the field holds.
-void storeTitle(std::array<char, 100> &field, const QString &title)
-{
-    std::string bytes = toCodePage(title);
-    bytes.resize(std::min(bytes.size(), field.size() - 1));
-    std::memcpy(field.data(), bytes.c_str(), bytes.size() + 1);
-}
 
 } // namespace
 
@@ -463,7 +415,7 @@ bool applyTemplate(Document &document, std::shared_ptr<const ClassificationTempl
         for (int v = 0; v < parts; ++v) {
             const QString &title = definition->axisTitles[static_cast<std::size_t>(v)];
             if (!title.trimmed().isEmpty())
-                storeTitle(after.data.columnTitles[static_cast<std::size_t>(columns[static_cast<std::size_t>(v)])], title);
+                after.data.setTitle(columns[static_cast<std::size_t>(v)], title);
         }
         // The title row as applyDataSettings writes it.
         const std::array<int, 6> gridColumns = after.data.gridColumns();
@@ -494,19 +446,12 @@ bool applyTemplate(Document &document, std::shared_ptr<const ClassificationTempl
     }
     after.applied = AppliedTemplate::of(std::move(definition), columns, options.fillFields);
 
-    if (before == after)
-        return false;
-    document.history.run(std::make_unique<TemplateCommand>(kApplyTemplateName, std::move(before), std::move(after)));
-    return true;
+    return change<TemplatePart>(document, kApplyTemplateName, std::move(after));
 }
 
 bool removeTemplate(Document &document)
 {
-    if (!document.appliedTemplate)
-        return false;
-    document.history.run(
-        std::make_unique<AppliedTemplateCommand>(kRemoveTemplateName, document.appliedTemplate, std::nullopt));
-    return true;
+    return change<AppliedTemplatePart>(document, kRemoveTemplateName, std::nullopt);
 }
 
 bool setFieldsFilled(Document &document, bool filled)
@@ -515,8 +460,7 @@ bool setFieldsFilled(Document &document, bool filled)
         return false;
     AppliedTemplate after = *document.appliedTemplate;
     after.fillFields = filled;
-    document.history.run(std::make_unique<AppliedTemplateCommand>(kFillFieldsName, document.appliedTemplate, after));
-    return true;
+    return change<AppliedTemplatePart>(document, kFillFieldsName, after);
 }
 
 bool groupByField(Document &document)

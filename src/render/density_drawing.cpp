@@ -8,44 +8,7 @@
 
 namespace quarvel {
 
-namespace {
-
 using PixelPolygon = std::vector<PointF>;
-
-// The part of a convex polygon on the quadrilateral's side of each of its edges.
-PixelPolygon clippedToQuadrilateral(PixelPolygon polygon, const std::array<PointF, 4> &quad)
-{
-    float cx = 0, cy = 0;
-    for (const PointF &p : quad) {
-        cx += p.x / 4;
-        cy += p.y / 4;
-    }
-    for (std::size_t e = 0; e < 4 && !polygon.empty(); ++e) {
-        const PointF a = quad[e];
-        const PointF b = quad[(e + 1) % 4];
-        const auto side = [&](PointF p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-        const float inward = side({cx, cy});
-        if (inward == 0)
-            continue;
-        PixelPolygon out;
-        for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const PointF p = polygon[i];
-            const PointF q = polygon[(i + 1) % polygon.size()];
-            const float sp = side(p) * inward;
-            const float sq = side(q) * inward;
-            if (sp >= 0)
-                out.push_back(p);
-            if ((sp >= 0) != (sq >= 0)) {
-                const float t = sp / (sp - sq);
-                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
-            }
-        }
-        polygon = std::move(out);
-    }
-    return polygon;
-}
-
-} // namespace
 
 DensityMap densityForDrawing(const SampleList &samples, const DensitySettings &settings, const DiagramFrame &frame,
                              const std::optional<ClipCorners> &clip, DrawingCache *cache)

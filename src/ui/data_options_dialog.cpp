@@ -35,15 +35,6 @@ const char *const kEditLabels[6] = {QT_TRANSLATE_NOOP("quarvel::DataOptionsDialo
 const char *const kStartTexts[6] = {"Group label", "Bottom", "Left up", "Right", "Left down", "Sample labels"};
 const char *const kDefaultTitles[6] = {"Group label", "Bottom", "Left", "Right", "Down", "Sample label"};
 
-// The title and a terminator; what stood behind the old terminator stays. A title longer than
-// the field is cut to the 99 bytes it holds.
-void storeTitle(std::array<char, 100> &field, const QString &title)
-{
-    std::string bytes = toCodePage(title);
-    bytes.resize(std::min(bytes.size(), field.size() - 1));
-    std::memcpy(field.data(), bytes.c_str(), bytes.size() + 1);
-}
-
 } // namespace
 
 DataOptionsDialog::DataOptionsDialog(QWidget *parent, FontChooser chooseFont)
@@ -179,7 +170,7 @@ DataSettings DataOptionsDialog::chosenSettings() const
 {
     DataSettings s = m_document ? m_document->dataSettings : DataSettings::defaults();
     for (std::size_t i = 0; i < 6; ++i)
-        storeTitle(s.columnTitles[i], m_titles[i]->text());
+        s.setTitle(static_cast<int>(i), m_titles[i]->text());
     s.setPrecision(wholeNumberWithin(m_decimalPrecision->currentText(), 1, 6, 6));
     storeFontFields(s.dataFont, m_dataFont);
     storeFontFields(s.groupsFont, m_groupsFont);
