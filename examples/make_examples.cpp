@@ -371,12 +371,12 @@ std::unique_ptr<Document> soilTextureUsda(const QDir &realData)
     TemplateApplyOptions options;
     options.columns = suggestTemplateColumns(*usda.definition, document->dataSettings);
     options.fillFields = true;
-    if (!undoable::applyTemplate(*document, usda.definition, options)) {
+    // The field names centred on their points as quarvel-cli does, for a picture of its width.
+    const LabelPicture picture{1600, 96};
+    if (!applyTemplateFor(*document, usda.definition, options, &picture)) {
         std::fprintf(stderr, "make_examples: the USDA template does not fit the soil columns\n");
         return nullptr;
     }
-    // The field names centred on their points as quarvel-cli does, for a picture of its width.
-    centreTemplateLabels(*document, 1600, 96);
     document->history.clear();
     document->fileInfo = QStringLiteral("Example: GEMAS agricultural soils of Europe (R package robCompositions, GPL) "
                                         "by country, classified by the USDA soil texture triangle. Groups panel, "

@@ -99,13 +99,13 @@ int runConvert(const QStringList &words, QTextStream &out, QTextStream &err)
     if (status != ExitOk)
         return status;
     QStringList notes;
-    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes); !problem.isEmpty())
+    // The names centred for a picture of the size render draws by default.
+    const LabelPicture picture{ExportOptions{}.width, ExportOptions{}.dpi};
+    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes, &picture);
+        !problem.isEmpty())
         return usageError(convertCommand(), problem, err);
     for (const QString &note : notes)
         err << "quarvel-cli: " << note << '\n';
-    // The names centred for a picture of the size render draws by default.
-    if (templateOption.definition)
-        centreTemplateLabels(*loaded.document, ExportOptions{}.width, ExportOptions{}.dpi);
     if (overlay)
         return writeOverlay(*loaded.document, target, err);
     return writeDocumentFile(*loaded.document, target, err);

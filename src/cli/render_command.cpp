@@ -122,14 +122,15 @@ int runRender(const QStringList &words, QTextStream &out, QTextStream &err)
             return status;
     }
     QStringList notes;
-    if (const QString problem = applyTemplateOption(line, templateOption, *loaded.document, notes); !problem.isEmpty())
+    const LabelPicture picture{options.width, options.dpi};
+    if (const QString problem =
+            applyTemplateOption(line, templateOption, *loaded.document, notes, options.thumbnail ? nullptr : &picture);
+        !problem.isEmpty())
         return usage(problem);
     // A new document has no titles to match: its columns in order are what was asked for.
     if (!newDocument)
         for (const QString &note : notes)
             err << "quarvel-cli: " << note << '\n';
-    if (templateOption.definition && !options.thumbnail)
-        centreTemplateLabels(*loaded.document, options.width, options.dpi);
     if (const QString problem = applyGroupStyleOptions(line, *loaded.document); !problem.isEmpty())
         return usage(problem);
     if (const QString problem = applyDensityOptions(line, *loaded.document); !problem.isEmpty())

@@ -115,7 +115,7 @@ TemplateOption findTemplateOption(const CommandLine &line)
 }
 
 QString applyTemplateOption(const CommandLine &line, const TemplateOption &option, Document &document,
-                            QStringList &notes)
+                            QStringList &notes, const LabelPicture *picture)
 {
     if (!option.problem.isEmpty())
         return option.problem;
@@ -139,53 +139,35 @@ QString applyTemplateOption(const CommandLine &line, const TemplateOption &optio
             !problem.isEmpty())
             return problem;
     } else {
-        apply.columns = suggestTemplateColumns(definition, document.dataSettings);
-        const int parts = definition.partCount();
+        const std::array<std::int32_t, 4> matched = suggestTemplateColumns(definition, document.dataSettings);
+        apply.columns = withLeftoverColumns(definition, matched);
         QStringList unmatched;
-        for (int vertex = 0; vertex < parts; ++vertex) {
-            std::int32_t &column = apply.columns[static_cast<std::size_t>(vertex)];
-            if (column != 0)
-                continue;
-            for (std::int32_t c = Data1Column; c <= Data4Column; ++c) {
-                if (std::find(apply.columns.begin(), apply.columns.end(), c) == apply.columns.end()) {
-                    column = c;
-                    break;
-                }
-            }
-            unmatched << QStringLiteral("%1 takes \"%2\"")
-                             .arg(definition.axisNames[static_cast<std::size_t>(vertex)],
-                                  document.dataSettings.title(column));
+        for (int vertex = 0; vertex < definition.partCount(); ++vertex) {
+            const auto v = static_cast<std::size_t>(vertex);
+            if (matched[v] == 0)
+                unmatched << QStringLiteral("%1 takes \"%2\"")
+                                 .arg(definition.axisNames[v], document.dataSettings.title(apply.columns[v]));
         }
         if (!unmatched.isEmpty())
             notes << QStringLiteral("no column title matches the template's vertex, so %1 (name the columns with "
                                     "--template-columns)")
                          .arg(unmatched.join(QStringLiteral(", ")));
     }
-    if (!undoable::applyTemplate(document, option.definition, apply))
+    if (!applyTemplateFor(document, option.definition, apply, picture))
         return QStringLiteral("the template %1 cannot be applied to these columns").arg(definition.name);
     return {};
 }
 
-void centreTemplateLabels(Document &document, int width, int dpi)
+bool applyTemplateFor(Document &document, std::shared_ptr<const ClassificationTemplate> definition,
+                      const TemplateApplyOptions &options, const LabelPicture *picture)
 {
-    if (!document.appliedTemplate || !document.appliedTemplate->definition)
-        return;
-    const DiagramLayout layout =
-        layoutDiagram(document.diagramSettings, document.clipCorners, width, imageHeightFor(width));
+    if (!picture)
+        return undoable::applyTemplate(document, std::move(definition), options);
+    const DiagramLayout layout = layoutDiagram(document.diagramSettings, document.clipCorners, picture->width,
+                                               imageHeightFor(picture->width));
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainterCanvas canvas(scratch, dpi);
-    const auto measure = [&](const OverlayObject &label) {
-        CreatedFont font;
-        font.height = -fontPixelHeight(drawableFontSize(label.fontSize), dpi);
-        font.charset = document.diagramSettings.overlayTextFont.charset;
-        font.face = label.fontName;
-        canvas.selectCreatedFont(font);
-        const std::pair<int, int> size{canvas.textWidth(label.text), canvas.textHeight(label.text)};
-        canvas.selectCanvasFont();
-        return size;
-    };
-    document.overlayList =
-        templateOverlay(*document.appliedTemplate->definition, document.diagramSettings, &layout, measure);
+    QPainterCanvas canvas(scratch, picture->dpi);
+    return undoable::applyTemplate(document, std::move(definition), options, &layout, labelMeasure(document, canvas));
 }
 
 std::vector<std::int16_t> fieldsOfSamples(const Document &document)

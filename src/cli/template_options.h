@@ -4,6 +4,7 @@
 #include "cli/json_writer.h"
 #include "core/classification_template.h"
 #include "core/document.h"
+#include "core/template_commands.h"
 
 #include <memory>
 #include <vector>
@@ -32,13 +33,20 @@ TemplateOption findTemplateOption(const CommandLine &line);
 // those --template-columns names, else matched by title, a vertex no title matches taking the
 // columns left over in order (a note in `notes` says so). Without --template, --no-fill turns
 // the fill of a template the document keeps off. Returns a usage problem, or an empty text.
-QString applyTemplateOption(const CommandLine &line, const TemplateOption &option, Document &document,
-                            QStringList &notes);
+// The picture the template's names are centred for: a diagram of that width (and its height,
+// imageHeightFor) at that resolution, laid out and its texts measured as drawing does.
+struct LabelPicture
+{
+    int width = 0;
+    int dpi = 96;
+};
 
-// The template's overlay made again with its names centred on their points as a picture of that
-// width (and its height, imageHeightFor) and resolution lays the diagram out and measures the
-// texts; applying the template knew neither. Replaces the overlay: only for a template just applied.
-void centreTemplateLabels(Document &document, int width, int dpi);
+QString applyTemplateOption(const CommandLine &line, const TemplateOption &option, Document &document,
+                            QStringList &notes, const LabelPicture *picture = nullptr);
+
+// undoable::applyTemplate with the names centred for `picture` when there is one.
+bool applyTemplateFor(Document &document, std::shared_ptr<const ClassificationTemplate> definition,
+                      const TemplateApplyOptions &options, const LabelPicture *picture);
 
 // The document's template with the count of samples in each field ("template"), for
 // info --json; nothing without one.

@@ -278,6 +278,27 @@ std::array<std::int32_t, 4> suggestTemplateColumns(const ClassificationTemplate 
     return columns;
 }
 
+std::array<std::int32_t, 4> withLeftoverColumns(const ClassificationTemplate &definition,
+                                                std::array<std::int32_t, 4> columns)
+{
+    const int parts = definition.partCount();
+    for (int v = parts; v < 4; ++v)
+        columns[static_cast<std::size_t>(v)] = 0;
+    for (int v = 0; v < parts; ++v) {
+        std::int32_t &column = columns[static_cast<std::size_t>(v)];
+        if (column >= Data1Column && column <= Data4Column)
+            continue;
+        column = 0;
+        for (std::int32_t free = Data1Column; free <= Data4Column; ++free) {
+            if (std::find(columns.begin(), columns.end(), free) == columns.end()) {
+                column = free;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 std::vector<OverlayObject> templateOverlay(const ClassificationTemplate &definition, bool clockwise,
                                            const DiagramLayout *layout, const OverlayObject::MeasureLabel &measure)
 {

@@ -27,6 +27,11 @@ std::array<double, 3> templatePointWeights(const TemplatePoint &point, TemplateT
 std::array<std::int32_t, 4> suggestTemplateColumns(const ClassificationTemplate &definition,
                                                    const DataSettings &dataSettings);
 
+// The columns with each vertex that has none (0) given the first data column no other vertex has,
+// in vertex order; a triangle's down vertex gets 0.
+std::array<std::int32_t, 4> withLeftoverColumns(const ClassificationTemplate &definition,
+                                                std::array<std::int32_t, 4> columns);
+
 struct TemplateApplyOptions
 {
     // The data columns the user put on the template's vertices (TemplateVertex order; 1..4, each

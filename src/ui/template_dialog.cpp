@@ -24,22 +24,7 @@ const char *const kColumnBoxNames[4] = {"bottomLeftColumn", "bottomRightColumn",
 std::array<std::int32_t, 4> TemplateDialog::startingColumns(const ClassificationTemplate &definition,
                                                             const DataSettings &dataSettings)
 {
-    std::array<std::int32_t, 4> columns = suggestTemplateColumns(definition, dataSettings);
-    const int parts = definition.partCount();
-    for (int v = parts; v < 4; ++v)
-        columns[static_cast<std::size_t>(v)] = 0;
-    for (int v = 0; v < parts; ++v) {
-        std::int32_t &column = columns[static_cast<std::size_t>(v)];
-        if (column >= 1 && column <= 4)
-            continue;
-        for (std::int32_t free = 1; free <= 4; ++free) {
-            if (std::find(columns.begin(), columns.end(), free) == columns.end()) {
-                column = free;
-                break;
-            }
-        }
-    }
-    return columns;
+    return withLeftoverColumns(definition, suggestTemplateColumns(definition, dataSettings));
 }
 
 TemplateDialog::TemplateDialog(const ClassificationTemplate &definition, const DataSettings &dataSettings,
