@@ -22,20 +22,6 @@ using namespace quarvel::test;
 
 namespace {
 
-// Runs `answer` on the next modal dialog once it is shown, then lets the command go on.
-void whenModalShown(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(10);
-}
-
 // Types `text` over a spin box's or an edit's whole text and leaves the field with Tab, so that
 // the field takes what was typed as a user leaving it does.
 void typeInto(QWidget *field, const QString &text)

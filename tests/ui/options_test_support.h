@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace quarvel::test {
 
@@ -55,6 +60,22 @@ inline void typeOver(QLineEdit *edit, const QString &text)
 inline void typeOver(QComboBox *combo, const QString &text)
 {
     typeOver(combo->lineEdit(), text);
+}
+
+// Runs `answer` on the next modal dialog once it is shown, then lets the command go on. A test that
+// expects no dialog deletes the watch it no longer needs.
+inline QPointer<QTimer> whenModalShown(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start(10);
+    return timer;
 }
 
 } // namespace quarvel::test

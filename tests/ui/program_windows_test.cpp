@@ -4,6 +4,7 @@
 #include "ui/image_window.h"
 #include "ui/program_windows.h"
 #include "ui/triangle_options_dialog.h"
+#include "options_test_support.h"
 #include "ui_fixture.h"
 
 #include <QDialog>
@@ -24,20 +25,6 @@
 namespace quarvel::test {
 
 namespace {
-
-// Runs `answer` on the next modal dialog once it is shown, then lets the command go on.
-void whenModalShown(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(10);
-}
 
 void click(QWidget *dialog, const char *button)
 {

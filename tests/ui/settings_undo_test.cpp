@@ -5,6 +5,7 @@
 #include "ui/groups_panel.h"
 #include "ui/program_windows.h"
 #include "ui/symbol_list.h"
+#include "options_test_support.h"
 #include "ui_fixture.h"
 
 #include <QCheckBox>
@@ -23,20 +24,6 @@ using namespace quarvel::test;
 namespace {
 
 using Step = std::function<void(UiFixture &)>;
-
-// Runs `answer` on the next modal dialog once it is shown, then lets the command go on.
-void whenModalShown(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(10);
-}
 
 template <typename W>
 W *childOf(QWidget *dialog, const char *name)

@@ -2,6 +2,7 @@
 // logical): each starts within the screen, so that its OK and Cancel are in reach, and the import
 // keeps room for its preview.
 
+#include "options_test_support.h"
 #include "ui_fixture.h"
 
 #include <QApplication>
@@ -21,20 +22,6 @@ using namespace quarvel;
 using namespace quarvel::test;
 
 namespace {
-
-// Runs `look` on the next modal dialog once it is shown.
-void whenModalShown(std::function<void(QWidget *)> look)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            look(modal);
-        }
-    });
-    timer->start(10);
-}
 
 // What of the dialog lies outside its screen, and whether each of the buttons is inside it.
 QString outsideTheScreen(const QWidget *dialog, const QList<const QWidget *> &buttons)

@@ -38,22 +38,6 @@ namespace {
 
 const QString kUsda = QStringLiteral("usda-soil-texture");
 
-// Runs `answer` on the next modal dialog once it is shown, then lets the command go on. A test that
-// expects no dialog deletes the watch it no longer needs.
-QPointer<QTimer> whenModalShown(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start(10);
-    return timer;
-}
-
 // The mouse over the image. Sent to it directly: the main window, maximised beside it, may be the
 // window the platform finds under a pointer position.
 void moveOver(ImageWindow &image, QPoint at)
