@@ -1,4 +1,5 @@
 #include "core/document_commands.h"
+#include "core/saved_bytes.h"
 #include "core/document_fixture.h"
 #include "core/overlay_fixture.h"
 #include "files/document_file.h"
@@ -16,16 +17,7 @@
 namespace quarvel {
 namespace {
 
-// What Save writes, read back from the file it wrote.
-QByteArray savedBytes(const Document &doc)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("doc.qvd"));
-    EXPECT_TRUE(saveDocument(doc, name).ok);
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using test::savedBytes;
 
 // Two groups, an overlay line and a label, saved: nothing modified.
 std::unique_ptr<Document> fixture()

@@ -1,4 +1,5 @@
 #include "core/editing_commands.h"
+#include "core/saved_bytes.h"
 #include "core/document_fixture.h"
 #include "core/editing_fixture.h"
 #include "core/table_model.h"
@@ -21,16 +22,7 @@ namespace {
 
 using test::RecordingPrompt;
 
-// What Save writes, read back from the file it wrote.
-QByteArray savedBytes(const Document &doc)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("doc.qvd"));
-    EXPECT_TRUE(saveDocument(doc, name).ok);
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using test::savedBytes;
 
 // What the file does not hold: every cell with the status column, the statuses, the groups with
 // their statistics and the evaluation's count.

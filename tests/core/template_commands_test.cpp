@@ -2,6 +2,7 @@
 // on the document's history that Undo takes back whole.
 
 #include "core/template_commands.h"
+#include "core/saved_bytes.h"
 
 #include "core/document_fixture.h"
 #include "core/group_rows.h"
@@ -20,17 +21,7 @@
 namespace quarvel {
 namespace {
 
-// What Save writes, read back from the file it wrote: settings blocks, title row, overlay, groups,
-// rows and the applied template.
-QByteArray savedBytes(const Document &doc)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("doc.qvd"));
-    EXPECT_TRUE(saveDocument(doc, name).ok);
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using test::savedBytes;
 
 // Clay in data column 1, sand in 2, silt in 3 (the titles still the new document's); the last row
 // is no sample. A user's overlay line, selected; the overlay look set apart from the defaults.

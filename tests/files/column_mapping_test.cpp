@@ -1,4 +1,5 @@
 #include "files/data_import.h"
+#include "core/saved_bytes.h"
 #include "files/document_file.h"
 
 #include <gtest/gtest.h>
@@ -336,14 +337,7 @@ TEST(ImportMapped, AMappingTheFileCannotGiveChangesNothing)
 
 namespace {
 
-QByteArray savedBytes(const Document &doc)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    std::vector<ChangedText> changed;
-    EXPECT_TRUE(writeDocument(doc, buffer, changed));
-    return buffer.data();
-}
+using test::savedBytes;
 
 std::string manyRows(int rows)
 {
